@@ -1,5 +1,6 @@
 // The level toolkit: file format, the level rules, the solver, and the
 // command line over the shipped levels.
+#include "analyzer.h"
 #include "level_check.h"
 #include "level_grid.h"
 #include "solver.h"
@@ -195,6 +196,78 @@ TEST(Solver, ProvesAnUnsolvableLevel)
     SolveResult r = solve_level(one_level("######\n#  . #\n#    #\n#@$  #\n######\n"), SolveOptions());
     EXPECT_FALSE(r.solved);
     EXPECT_TRUE(r.unsolvable);
+}
+
+TEST(Analyzer, MeasuresSmallRooms)
+{
+    struct Case {
+        const char* name;
+        const char* xsb;
+        int pushes, moves, revisits;
+        int legal, obviously_dead, dead, solvable;
+        size_t unused, decoration, home_leaves;
+        double haul;
+    } cases[] = {
+        {"one straight haul", "#######\n#@$   .#\n#######\n", 4, 4, 0, 1, 0, 0, 1, 0, 0, 0, 1.0},
+        {"an alcove nothing needs", "########\n#@$   .#\n#  #####\n####\n", 4, 4, 0, 1, 0, 0, 1, 2, 0, 0, 1.0},
+        {"a home box that never moves", "########\n#@$ . *#\n########\n", 2, 2, 0, 1, 0, 0, 1, 1, 1, 0, 0.0},
+        {"a home box in the only way in", "######\n#.####\n#*   #\n#  $@#\n#    #\n######\n", 4, 11, 0, 5, 2, 0,
+         3, 0, 0, 1, 0.0},
+        {"the lower box comes back", "####\n#  #\n# $###\n# $ @#\n#    #\n#  ..#\n######\n", 10, 32, 1, 2, 1, 0, 1,
+         0, 0, 0, 0.0},
+    };
+    for (const auto& c : cases) {
+        LevelAnalysis a = analyze_level(one_level(c.xsb), AnalyzeOptions());
+        ASSERT_TRUE(a.error.empty() && !a.capped && a.solvable) << c.name;
+        EXPECT_EQ(a.pushes, c.pushes) << c.name;
+        EXPECT_EQ(a.moves, c.moves) << c.name << " " << a.solution;
+        EXPECT_EQ(static_cast<int>(a.solution.size()), a.moves) << c.name;
+        EXPECT_EQ(a.revisits, c.revisits) << c.name;
+        EXPECT_EQ(a.first_legal, c.legal) << c.name;
+        EXPECT_EQ(a.first_obviously_dead, c.obviously_dead) << c.name;
+        EXPECT_EQ(a.first_dead, c.dead) << c.name;
+        EXPECT_EQ(a.first_solvable, c.solvable) << c.name;
+        EXPECT_EQ(a.unused.size(), c.unused) << c.name;
+        EXPECT_EQ(a.decoration.size(), c.decoration) << c.name;
+        EXPECT_EQ(a.home_leaves.size(), c.home_leaves) << c.name;
+        EXPECT_DOUBLE_EQ(a.haul_share, c.haul) << c.name;
+        // the shipped solution really is one: the solver agrees on the pushes
+        EXPECT_EQ(solve_level(one_level(c.xsb), SolveOptions()).pushes, a.pushes) << c.name;
+    }
+}
+
+TEST(Analyzer, RiskAndDeadPositions)
+{
+    // Two boxes over two targets in a small room: of the four first pushes two
+    // lift a box onto the top row (obviously dead), and three of the twelve
+    // positions are lost without looking so. Risk is the mean over the optimal
+    // solutions, so a change to least or most risk shows here.
+    LevelAnalysis a = analyze_level(one_level("######\n#    #\n# $$ #\n#. .@#\n######\n"), AnalyzeOptions());
+    ASSERT_TRUE(a.solvable);
+    EXPECT_EQ(a.pushes, 3);
+    EXPECT_EQ(a.positions, 12u);
+    EXPECT_EQ(a.solvable_positions, 9u);
+    EXPECT_NEAR(a.risk, 0.5, 1e-9);
+    // a level with no wrong push has no risk
+    EXPECT_EQ(analyze_level(one_level("#######\n#@$   .#\n#######\n"), AnalyzeOptions()).risk, 0.0);
+    // too many positions for the cap: nothing is claimed
+    LevelAnalysis capped = analyze_level(one_level("######\n#    #\n# $$ #\n#. .@#\n######\n"), {5, true});
+    EXPECT_TRUE(capped.capped);
+    EXPECT_FALSE(capped.solvable);
+}
+
+TEST(Analyzer, NearDuplicatesUnderTurnsAndMirrors)
+{
+    LevelGrid room = one_level(ROOM);
+    LevelGrid turned;
+    for (int c = 0; c < GRID_COLUMNS; ++c)
+        for (int r = 0; r < GRID_ROWS; ++r) turned.code[c][r] = room.code[GRID_COLUMNS - 1 - c][GRID_ROWS - 1 - r];
+    EXPECT_DOUBLE_EQ(floor_overlap(room, turned), 1.0);
+    // one cell more of eleven still overlaps by far more than 0.8
+    LevelGrid grown = one_level("########\n#.   . #\n# $ $ ##\n#  @  ##\n#  #####\n####\n");
+    EXPECT_GE(floor_overlap(grown, turned), NEAR_DUPLICATE_OVERLAP);
+    LevelGrid corridor = one_level("#######\n#@$   .#\n#######\n");
+    EXPECT_LT(floor_overlap(room, corridor), NEAR_DUPLICATE_OVERLAP);
 }
 
 TEST(ShippedLevels, FileIsImportedFromTheSources)

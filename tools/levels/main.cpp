@@ -1,4 +1,5 @@
 // pelmak-levels: check, solve, verify, import and export level files.
+#include "analyzer.h"
 #include "level_check.h"
 #include "level_grid.h"
 #include "level_verify.h"
@@ -25,10 +26,12 @@ void usage()
                  "usage: pelmak-levels check FILE\n"
                  "       pelmak-levels solve FILE [LEVEL] [--time SECONDS]\n"
                  "       pelmak-levels verify FILE SOLUTIONS\n"
+                 "       pelmak-levels analyze FILE [LEVEL] [--json] [--cap POSITIONS] [--threads N]\n"
                  "       pelmak-levels import XSB OUTPUT\n"
                  "       pelmak-levels export FILE [OUTPUT]\n"
                  "       pelmak-levels generate ...   (see pelmak-levels generate --help)\n"
-                 "FILE is a level file of fixed records, XSB is standard text (# $ . * @ +).\n");
+                 "FILE is a level file of fixed records, XSB is standard text (# $ . * @ +);\n"
+                 "analyze also reads XSB when FILE ends in .xsb.\n");
 }
 
 void print_problems(const std::vector<LevelProblem>& problems)
@@ -162,6 +165,140 @@ int command_export(const std::string& path, const std::string& out_path)
     return 0;
 }
 
+std::string cells_text(const std::vector<GridCell>& cells)
+{
+    std::string out;
+    for (const auto& c : cells) out += (out.empty() ? "" : " ") + std::to_string(c.column) + "," + std::to_string(c.row);
+    return out;
+}
+
+std::string cells_json(const std::vector<GridCell>& cells)
+{
+    std::string out = "[";
+    for (size_t i = 0; i < cells.size(); ++i)
+        out += (i ? ", [" : "[") + std::to_string(cells[i].column) + ", " + std::to_string(cells[i].row) + "]";
+    return out + "]";
+}
+
+std::string json_escape(const std::string& text)
+{
+    std::string out;
+    for (char ch : text) {
+        if (ch == '"' || ch == '\\') out += '\\';
+        if (static_cast<unsigned char>(ch) < 0x20) continue;
+        out += ch;
+    }
+    return out;
+}
+
+int command_analyze(const std::string& path, int only, bool json, size_t cap, unsigned threads)
+{
+    std::vector<LevelGrid> levels;
+    std::vector<LevelProblem> problems;
+    if (path.size() > 4 && path.compare(path.size() - 4, 4, ".xsb") == 0) {
+        std::string text;
+        if (!read_whole_file(path, text)) {
+            std::fprintf(stderr, "cannot read %s\n", path.c_str());
+            return 2;
+        }
+        levels = parse_xsb(text, problems);
+    } else if (!load_level_file(path, levels, problems)) {
+        return 2;
+    }
+    if (!problems.empty()) {
+        print_problems(problems);
+        return 1;
+    }
+    if (only > static_cast<int>(levels.size())) {
+        std::fprintf(stderr, "%s holds %zu levels\n", path.c_str(), levels.size());
+        return 2;
+    }
+    std::vector<int> wanted;
+    for (int i = 0; i < static_cast<int>(levels.size()); ++i)
+        if (only == 0 || i + 1 == only) wanted.push_back(i);
+    AnalyzeOptions options;
+    options.max_positions = cap;
+    std::vector<LevelAnalysis> results(levels.size());
+    std::atomic<size_t> next{0};
+    auto work = [&]() {
+        for (size_t j = next++; j < wanted.size(); j = next++) results[wanted[j]] = analyze_level(levels[wanted[j]], options);
+    };
+    threads = std::max(1u, std::min<unsigned>(threads, wanted.size()));
+    std::vector<std::thread> pool;
+    for (unsigned w = 1; w < threads; ++w) pool.emplace_back(work);
+    work();
+    for (auto& t : pool) t.join();
+    // Near-duplicates of each wanted level among all levels of the file.
+    std::vector<std::vector<std::pair<int, double>>> twins(levels.size());
+    std::vector<int> floor(levels.size());
+    for (size_t i = 0; i < levels.size(); ++i) floor[i] = analyze_level(levels[i], {0, false}).floor;
+    for (int i : wanted)
+        for (int j = 0; j < static_cast<int>(levels.size()); ++j) {
+            if (j == i || std::min(floor[i], floor[j]) < NEAR_DUPLICATE_OVERLAP * std::max(floor[i], floor[j]))
+                continue;
+            double overlap = floor_overlap(levels[i], levels[j]);
+            if (overlap >= NEAR_DUPLICATE_OVERLAP) twins[i].push_back({j + 1, overlap});
+        }
+    int failed = 0;
+    if (json) std::printf("[\n");
+    else
+        std::printf("lvl box cell  push  move chg rev  first l/o/d/s  risk  solv%%  positions unused decor home haul%%"
+                    "  twins\n");
+    for (size_t n = 0; n < wanted.size(); ++n) {
+        const int i = wanted[n];
+        const LevelAnalysis& a = results[i];
+        std::string twin_text, twin_json = "[";
+        for (auto [j, overlap] : twins[i]) {
+            char buf[48];
+            std::snprintf(buf, sizeof buf, "%s%d(%.2f)", twin_text.empty() ? "" : " ", j, overlap);
+            twin_text += buf;
+            std::snprintf(buf, sizeof buf, "%s{\"level\": %d, \"overlap\": %.3f}", twin_json.size() > 1 ? ", " : "", j,
+                          overlap);
+            twin_json += buf;
+        }
+        twin_json += "]";
+        const bool ok = a.error.empty() && !a.capped && a.solvable;
+        if (!ok) ++failed;
+        if (json) {
+            std::printf("  {\"level\": %d, \"title\": \"%s\", ", i + 1, json_escape(levels[i].title).c_str());
+            if (!a.error.empty()) std::printf("\"error\": \"%s\", ", json_escape(a.error).c_str());
+            std::printf("\"capped\": %s, \"solvable\": %s, \"boxes\": %d, \"floor\": %d, \"positions\": %zu, "
+                        "\"solvable_positions\": %zu, \"solvable_share\": %.4f, \"pushes\": %d, \"moves\": %d, "
+                        "\"fewest_box_changes\": %d, \"solution_box_changes\": %d, \"must_move\": %d, "
+                        "\"revisits\": %d, \"risk_bits\": %.3f, \"first_pushes\": {\"legal\": %d, "
+                        "\"obviously_dead\": %d, \"dead\": %d, \"solvable\": %d}, \"haul_share\": %.4f, "
+                        "\"unused\": %s, \"decoration\": %s, \"home_boxes_leave\": %s, \"near_duplicates\": %s, "
+                        "\"solution\": \"%s\"}%s\n",
+                        a.capped ? "true" : "false", a.solvable ? "true" : "false", a.boxes, a.floor, a.positions,
+                        a.solvable_positions, a.solvable_share, a.pushes, a.moves, a.fewest_changes,
+                        a.solution_changes, a.must_move, a.revisits, a.risk, a.first_legal, a.first_obviously_dead,
+                        a.first_dead, a.first_solvable, a.haul_share, cells_json(a.unused).c_str(),
+                        cells_json(a.decoration).c_str(), cells_json(a.home_leaves).c_str(), twin_json.c_str(),
+                        a.solution.c_str(), n + 1 < wanted.size() ? "," : "");
+            continue;
+        }
+        if (!a.error.empty()) {
+            std::printf("%02d  cannot analyze: %s\n", i + 1, a.error.c_str());
+        } else if (a.capped) {
+            std::printf("%02d  more than %zu positions: not analyzed\n", i + 1, cap);
+        } else if (!a.solvable) {
+            std::printf("%02d  unsolvable (%zu positions)\n", i + 1, a.positions);
+        } else {
+            char first[24];
+            std::snprintf(first, sizeof first, "%d/%d/%d/%d", a.first_legal, a.first_obviously_dead, a.first_dead,
+                          a.first_solvable);
+            std::printf("%02d  %3d %4d %5d %5d %3d %3d  %13s %5.1f %5.1f %10zu %6zu %5zu %4zu %5.1f  %s\n", i + 1,
+                        a.boxes, a.floor, a.pushes, a.moves, a.fewest_changes, a.revisits, first, a.risk,
+                        100 * a.solvable_share, a.positions, a.unused.size(), a.decoration.size(),
+                        a.home_leaves.size(), 100 * a.haul_share, twin_text.c_str());
+            if (!a.unused.empty()) std::printf("      unused: %s\n", cells_text(a.unused).c_str());
+            if (!a.decoration.empty()) std::printf("      decoration: %s\n", cells_text(a.decoration).c_str());
+        }
+    }
+    if (json) std::printf("]\n");
+    return failed ? 1 : 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -173,7 +310,24 @@ int main(int argc, char** argv)
     std::string cmd = argv[1];
     std::vector<std::string> args;
     double time_limit = 10.0;
+    bool json = false;
+    size_t cap = AnalyzeOptions().max_positions;
+    unsigned threads = std::max(1u, std::thread::hardware_concurrency());
     for (int i = 2; i < argc; ++i) {
+        if (cmd == "analyze") {
+            if (std::strcmp(argv[i], "--json") == 0) {
+                json = true;
+                continue;
+            }
+            if (std::strcmp(argv[i], "--cap") == 0 && i + 1 < argc) {
+                cap = std::strtoull(argv[++i], nullptr, 10);
+                continue;
+            }
+            if (std::strcmp(argv[i], "--threads") == 0 && i + 1 < argc) {
+                threads = static_cast<unsigned>(std::max(1, std::atoi(argv[++i])));
+                continue;
+            }
+        }
         if (std::strcmp(argv[i], "--time") == 0 && i + 1 < argc && cmd == "solve") {
             time_limit = std::atof(argv[++i]);
             continue;
@@ -188,6 +342,14 @@ int main(int argc, char** argv)
             return 2;
         }
         return command_solve(args[0], level, time_limit);
+    }
+    if (cmd == "analyze" && (args.size() == 1 || args.size() == 2)) {
+        int level = args.size() == 2 ? std::atoi(args[1].c_str()) : 0;
+        if (args.size() == 2 && level < 1) {
+            std::fprintf(stderr, "level numbers start at 1\n");
+            return 2;
+        }
+        return command_analyze(args[0], level, json, cap, threads);
     }
     if (cmd == "verify" && args.size() == 2) return command_verify(args[0], args[1]);
     if (cmd == "import" && args.size() == 2) return command_import(args[0], args[1]);

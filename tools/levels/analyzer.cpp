@@ -1,0 +1,548 @@
+#include "analyzer.h"
+
+#include "level_map.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+
+namespace {
+
+uint64_t mix(uint64_t z)
+{
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    return z ^ (z >> 31);
+}
+
+// Every position found: k sorted box cells and the player's smallest reachable cell.
+struct Space {
+    int k = 0, w = 1;
+    std::vector<uint8_t> data;
+    std::vector<uint32_t> table;
+    uint64_t mask = 0;
+    std::vector<uint64_t> hash;
+
+    size_t size() const { return hash.size(); }
+    const uint8_t* at(size_t n) const { return &data[n * w]; }
+
+    void init(int boxes)
+    {
+        k = boxes;
+        w = boxes + 1;
+        table.assign(1 << 16, 0);
+        mask = (1 << 16) - 1;
+    }
+
+    // Index of the position, added when new.
+    uint32_t find_or_add(const uint8_t* s, bool& added)
+    {
+        uint64_t h = 1469598103934665603ULL;
+        for (int i = 0; i < w; ++i) h = mix(h ^ s[i]) + i;
+        uint64_t slot = h & mask;
+        while (table[slot]) {
+            uint32_t n = table[slot] - 1;
+            if (hash[n] == h && std::memcmp(at(n), s, w) == 0) {
+                added = false;
+                return n;
+            }
+            slot = (slot + 1) & mask;
+        }
+        uint32_t n = static_cast<uint32_t>(hash.size());
+        data.insert(data.end(), s, s + w);
+        hash.push_back(h);
+        table[slot] = n + 1;
+        if (hash.size() * 2 > table.size()) {
+            table.assign(table.size() * 2, 0);
+            mask = table.size() - 1;
+            for (uint32_t i = 0; i < hash.size(); ++i) {
+                uint64_t sl = hash[i] & mask;
+                while (table[sl]) sl = (sl + 1) & mask;
+                table[sl] = i + 1;
+            }
+        }
+        added = true;
+        return n;
+    }
+};
+
+struct Scratch {
+    const LevelMap* map = nullptr;
+    std::vector<char> occupied, in_check;
+    std::vector<int> frozen, queue;
+    std::vector<int> dist;
+};
+
+// Player flood with the boxes as obstacles; queue holds the area, dist the steps.
+int flood(Scratch& s, int from)
+{
+    const LevelMap& m = *s.map;
+    std::fill(s.dist.begin(), s.dist.end(), -1);
+    s.queue.assign(1, from);
+    s.dist[from] = 0;
+    int smallest = from;
+    for (size_t q = 0; q < s.queue.size(); ++q) {
+        int x = s.queue[q];
+        for (int d = 0; d < 4; ++d) {
+            int y = m.next[x][d];
+            if (y < 0 || s.occupied[y] || s.dist[y] >= 0) continue;
+            s.dist[y] = s.dist[x] + 1;
+            s.queue.push_back(y);
+            smallest = std::min(smallest, y);
+        }
+    }
+    return smallest;
+}
+
+bool box_frozen(Scratch& s, int c);
+
+// Along one axis a box is stuck between walls, between two dead squares, or
+// against a box that is itself stuck.
+bool axis_blocked(Scratch& s, int c, int d1, int d2)
+{
+    const LevelMap& m = *s.map;
+    int a = m.next[c][d1], b = m.next[c][d2];
+    if (a < 0 || b < 0 || s.in_check[a] || s.in_check[b]) return true;
+    if (m.dead[a] && m.dead[b]) return true;
+    if (s.occupied[a] && box_frozen(s, a)) return true;
+    if (s.occupied[b] && box_frozen(s, b)) return true;
+    return false;
+}
+
+bool box_frozen(Scratch& s, int c)
+{
+    s.in_check[c] = 1;
+    bool frozen = axis_blocked(s, c, DIR_UP, DIR_DOWN) && axis_blocked(s, c, DIR_LEFT, DIR_RIGHT);
+    s.in_check[c] = 0;
+    if (frozen) s.frozen.push_back(c);
+    return frozen;
+}
+
+bool obviously_dead_after_push(Scratch& s, int to)
+{
+    if (s.map->dead[to]) return true;
+    s.frozen.clear();
+    if (!box_frozen(s, to)) return false;
+    for (int b : s.frozen)
+        if (!s.map->target[b]) return true;
+    return false;
+}
+
+struct Edge {
+    uint32_t child;
+    uint8_t from, dir;
+};
+
+struct Graph {
+    Space space;
+    std::vector<uint32_t> first_edge;   // CSR: edges of node n are [first_edge[n], first_edge[n + 1])
+    std::vector<Edge> edges;
+    std::vector<int32_t> dist;          // pushes to solved, -1 when unsolvable
+    bool capped = false;
+    int first_legal = 0, first_obviously_dead = 0;
+};
+
+void load(Scratch& s, const uint8_t* pos, int k)
+{
+    std::fill(s.occupied.begin(), s.occupied.end(), 0);
+    for (int i = 0; i < k; ++i) s.occupied[pos[i]] = 1;
+}
+
+bool is_solved(const LevelMap& m, const uint8_t* pos, int k)
+{
+    for (int i = 0; i < k; ++i)
+        if (!m.target[pos[i]]) return false;
+    return true;
+}
+
+void explore(const LevelMap& m, Scratch& s, size_t cap, Graph& g)
+{
+    const int k = static_cast<int>(m.start_boxes.size());
+    g.space.init(k);
+    std::vector<uint8_t> pos(k + 1), child(k + 1);
+    std::copy(m.start_boxes.begin(), m.start_boxes.end(), pos.begin());
+    load(s, pos.data(), k);
+    pos[k] = static_cast<uint8_t>(flood(s, m.start_player));
+    bool added;
+    g.space.find_or_add(pos.data(), added);
+    for (size_t n = 0; n < g.space.size(); ++n) {
+        g.first_edge.push_back(static_cast<uint32_t>(g.edges.size()));
+        if (g.space.size() > cap) {
+            g.capped = true;
+            return;
+        }
+        std::memcpy(pos.data(), g.space.at(n), k + 1);
+        if (is_solved(m, pos.data(), k)) continue;   // play ends here
+        load(s, pos.data(), k);
+        flood(s, pos[k]);
+        std::vector<int> area_dist = s.dist;
+        for (int i = 0; i < k; ++i) {
+            const int b = pos[i];
+            for (int d = 0; d < 4; ++d) {
+                int behind = m.next[b][opposite(d)], to = m.next[b][d];
+                if (behind < 0 || to < 0 || area_dist[behind] < 0 || s.occupied[to]) continue;
+                if (n == 0) ++g.first_legal;
+                s.occupied[b] = 0;
+                s.occupied[to] = 1;
+                bool dead = obviously_dead_after_push(s, to);
+                if (dead) {
+                    if (n == 0) ++g.first_obviously_dead;
+                } else {
+                    child = pos;
+                    child[i] = static_cast<uint8_t>(to);
+                    std::sort(child.begin(), child.begin() + k);
+                    child[k] = static_cast<uint8_t>(flood(s, b));
+                    uint32_t id = g.space.find_or_add(child.data(), added);
+                    g.edges.push_back({id, static_cast<uint8_t>(b), static_cast<uint8_t>(d)});
+                }
+                s.occupied[to] = 0;
+                s.occupied[b] = 1;
+            }
+        }
+    }
+    g.first_edge.push_back(static_cast<uint32_t>(g.edges.size()));
+}
+
+// Pushes to solved from every position, by a backward sweep from the solved ones.
+void distances_to_goal(const LevelMap& m, Graph& g)
+{
+    const size_t n = g.space.size();
+    const int k = g.space.k;
+    std::vector<uint32_t> in_count(n + 1, 0);
+    for (const Edge& e : g.edges) ++in_count[e.child + 1];
+    for (size_t i = 0; i < n; ++i) in_count[i + 1] += in_count[i];
+    std::vector<uint32_t> parents(g.edges.size());
+    std::vector<uint32_t> fill(in_count.begin(), in_count.end() - 1);
+    for (size_t u = 0; u < n; ++u)
+        for (uint32_t e = g.first_edge[u]; e < g.first_edge[u + 1]; ++e)
+            parents[fill[g.edges[e].child]++] = static_cast<uint32_t>(u);
+    g.dist.assign(n, -1);
+    std::vector<uint32_t> queue;
+    for (size_t u = 0; u < n; ++u)
+        if (is_solved(m, g.space.at(u), k)) {
+            g.dist[u] = 0;
+            queue.push_back(static_cast<uint32_t>(u));
+        }
+    for (size_t q = 0; q < queue.size(); ++q) {
+        uint32_t v = queue[q];
+        for (uint32_t i = in_count[v]; i < in_count[v + 1]; ++i) {
+            uint32_t u = parents[i];
+            if (g.dist[u] >= 0) continue;
+            g.dist[u] = g.dist[v] + 1;
+            queue.push_back(u);
+        }
+    }
+}
+
+// One way of standing in a position of an optimal solution: the player right
+// behind the box it last pushed.
+struct Way {
+    uint32_t node;
+    uint8_t player, last_box;   // last_box 255 before the first push
+    int moves, changes;
+    uint32_t prev;
+    uint8_t from, dir;
+};
+
+constexpr uint8_t NO_BOX = 255;
+
+struct OptimalPaths {
+    std::vector<uint32_t> nodes;        // on some push-optimal solution, by pushes made
+    std::vector<int32_t> index;         // node -> place in nodes, -1 if not there
+};
+
+OptimalPaths optimal_paths(const Graph& g)
+{
+    OptimalPaths p;
+    p.index.assign(g.space.size(), -1);
+    p.nodes.push_back(0);
+    p.index[0] = 0;
+    for (size_t q = 0; q < p.nodes.size(); ++q) {
+        uint32_t u = p.nodes[q];
+        for (uint32_t e = g.first_edge[u]; e < g.first_edge[u + 1]; ++e) {
+            uint32_t v = g.edges[e].child;
+            if (g.dist[v] != g.dist[u] - 1 || p.index[v] >= 0) continue;
+            p.index[v] = static_cast<int32_t>(p.nodes.size());
+            p.nodes.push_back(v);
+        }
+    }
+    return p;
+}
+
+bool better(const Way& a, int moves, int changes, bool moves_first)
+{
+    if (moves_first) return moves < a.moves || (moves == a.moves && changes < a.changes);
+    return changes < a.changes || (changes == a.changes && moves < a.moves);
+}
+
+// Best way through the optimal solutions by (moves, changes) or (changes,
+// moves); marks the cells touched on the way when `used` is given.
+std::vector<Way> best_ways(const LevelMap& m, Scratch& s, const Graph& g, const OptimalPaths& p, bool moves_first,
+                           std::vector<char>* used, uint32_t& goal_way)
+{
+    const int k = g.space.k;
+    std::vector<Way> ways;
+    std::vector<std::vector<uint32_t>> at(p.nodes.size());
+    ways.push_back({0, static_cast<uint8_t>(m.start_player), NO_BOX, 0, 0, UINT32_MAX, 0, 0});
+    at[0].push_back(0);
+    goal_way = UINT32_MAX;
+    std::vector<int> player_dist;
+    std::vector<std::vector<int>> from_dist;
+    for (size_t q = 0; q < p.nodes.size(); ++q) {
+        const uint32_t u = p.nodes[q];
+        const uint8_t* pos = g.space.at(u);
+        load(s, pos, k);
+        if (used)
+            for (int i = 0; i < k; ++i) (*used)[pos[i]] = 1;
+        if (g.dist[u] == 0) {
+            for (uint32_t w : at[q])
+                if (goal_way == UINT32_MAX || better(ways[goal_way], ways[w].moves, ways[w].changes, moves_first))
+                    goal_way = w;
+            continue;
+        }
+        std::vector<uint32_t> out;
+        for (uint32_t e = g.first_edge[u]; e < g.first_edge[u + 1]; ++e)
+            if (g.dist[g.edges[e].child] == g.dist[u] - 1) out.push_back(e);
+        if (used) {
+            from_dist.clear();
+            for (uint32_t e : out) {
+                flood(s, m.next[g.edges[e].from][opposite(g.edges[e].dir)]);
+                from_dist.push_back(s.dist);
+            }
+        }
+        for (uint32_t w : at[q]) {
+            flood(s, ways[w].player);
+            player_dist = s.dist;
+            for (size_t j = 0; j < out.size(); ++j) {
+                const Edge& e = g.edges[out[j]];
+                const int behind = m.next[e.from][opposite(e.dir)];
+                const int to = m.next[e.from][e.dir];
+                if (used)
+                    for (int c = 0; c < m.cells; ++c)
+                        if (player_dist[c] >= 0 && player_dist[c] + from_dist[j][c] == player_dist[behind])
+                            (*used)[c] = 1;
+                const int moves = ways[w].moves + player_dist[behind] + 1;
+                const int changes = ways[w].changes + (ways[w].last_box != NO_BOX && ways[w].last_box != e.from);
+                auto& there = at[p.index[e.child]];
+                uint32_t found = UINT32_MAX;
+                for (uint32_t x : there)
+                    if (ways[x].player == e.from && ways[x].last_box == to) found = x;
+                Way next{e.child, e.from, static_cast<uint8_t>(to), moves, changes, w, e.from, e.dir};
+                if (found == UINT32_MAX) {
+                    there.push_back(static_cast<uint32_t>(ways.size()));
+                    ways.push_back(next);
+                } else if (better(ways[found], moves, changes, moves_first)) {
+                    ways[found] = next;
+                }
+            }
+        }
+    }
+    return ways;
+}
+
+std::string spell(const LevelMap& m, Scratch& s, const std::vector<std::pair<int, int>>& pushes)
+{
+    std::vector<uint8_t> boxes(m.start_boxes.begin(), m.start_boxes.end());
+    std::fill(s.occupied.begin(), s.occupied.end(), 0);
+    for (int b : boxes) s.occupied[b] = 1;
+    int player = m.start_player;
+    std::string out;
+    for (auto [from, dir] : pushes) {
+        int behind = m.next[from][opposite(dir)];
+        flood(s, behind);   // walk back from the goal along falling distances
+        std::string walk;
+        for (int x = player; x != behind;) {
+            for (int d = 0; d < 4; ++d) {
+                int y = m.next[x][d];
+                if (y >= 0 && s.dist[y] == s.dist[x] - 1) {
+                    walk += move_letter(d, false);
+                    x = y;
+                    break;
+                }
+            }
+        }
+        out += walk;
+        out += move_letter(dir, true);
+        s.occupied[from] = 0;
+        s.occupied[m.next[from][dir]] = 1;
+        player = from;
+    }
+    return out;
+}
+
+double haul_share(const LevelMap& m, const std::vector<std::pair<int, int>>& pushes)
+{
+    if (pushes.empty()) return 0;
+    int in_hauls = 0, run = 0;
+    for (size_t i = 0; i <= pushes.size(); ++i) {
+        bool continues = i > 0 && i < pushes.size() && pushes[i].second == pushes[i - 1].second &&
+                         pushes[i].first == m.next[pushes[i - 1].first][pushes[i - 1].second];
+        if (continues) {
+            ++run;
+            continue;
+        }
+        if (run >= 4) in_hauls += run;
+        run = 1;
+    }
+    return static_cast<double>(in_hauls) / pushes.size();
+}
+
+GridCell grid_cell(const LevelMap& m, int c) { return {m.column[c], m.row[c]}; }
+
+} // namespace
+
+LevelAnalysis analyze_level(const LevelGrid& level, const AnalyzeOptions& options)
+{
+    LevelAnalysis a;
+    LevelMap m;
+    if (!build_level_map(level, m, a.error)) return a;
+    const int k = static_cast<int>(m.start_boxes.size());
+    a.boxes = k;
+    a.floor = m.cells;
+    Scratch s;
+    s.map = &m;
+    s.occupied.assign(m.cells, 0);
+    s.in_check.assign(m.cells, 0);
+    s.dist.assign(m.cells, -1);
+    Graph g;
+    explore(m, s, options.max_positions, g);
+    a.positions = g.space.size();
+    if (g.capped) {
+        a.capped = true;
+        return a;
+    }
+    distances_to_goal(m, g);
+    a.solvable = g.dist[0] >= 0;
+    a.pushes = g.dist[0];
+    for (int32_t d : g.dist) a.solvable_positions += d >= 0;
+    a.solvable_share = static_cast<double>(a.solvable_positions) / a.positions;
+    a.first_legal = g.first_legal;
+    a.first_obviously_dead = g.first_obviously_dead;
+    for (uint32_t e = g.first_edge[0]; e < g.first_edge[1]; ++e)
+        (g.dist[g.edges[e].child] >= 0 ? a.first_solvable : a.first_dead)++;
+    if (!a.solvable || !options.full) return a;
+
+    OptimalPaths p = optimal_paths(g);
+    // Risk, averaged over the push-optimal solutions with each counted once:
+    // p.nodes is ordered by pushes made, so walking it backwards sees every
+    // child first; paths[q] counts the optimal ways on to solved.
+    std::vector<double> paths(p.nodes.size(), 1), risk_sum(p.nodes.size(), 0);
+    for (size_t q = p.nodes.size(); q-- > 0;) {
+        uint32_t u = p.nodes[q];
+        if (g.dist[u] == 0) continue;
+        int plausible = 0, solvable = 0;
+        double ways_on = 0, sum_on = 0;
+        for (uint32_t e = g.first_edge[u]; e < g.first_edge[u + 1]; ++e) {
+            uint32_t v = g.edges[e].child;
+            ++plausible;
+            solvable += g.dist[v] >= 0;
+            if (g.dist[v] == g.dist[u] - 1) {
+                ways_on += paths[p.index[v]];
+                sum_on += risk_sum[p.index[v]];
+            }
+        }
+        paths[q] = ways_on;
+        risk_sum[q] = sum_on + ways_on * std::log2(static_cast<double>(plausible) / solvable);
+    }
+    a.risk = risk_sum[0] / paths[0];
+
+    std::vector<char> used(m.cells, 0);
+    used[m.start_player] = 1;
+    uint32_t goal = 0;
+    std::vector<Way> ways = best_ways(m, s, g, p, false, nullptr, goal);
+    a.fewest_changes = ways[goal].changes;
+    ways = best_ways(m, s, g, p, true, &used, goal);
+    std::vector<std::pair<int, int>> pushes;
+    for (uint32_t w = goal; ways[w].prev != UINT32_MAX; w = ways[w].prev) pushes.push_back({ways[w].from, ways[w].dir});
+    std::reverse(pushes.begin(), pushes.end());
+    a.solution = spell(m, s, pushes);
+    a.moves = static_cast<int>(a.solution.size());
+    a.solution_changes = ways[goal].changes;
+    a.haul_share = haul_share(m, pushes);
+    for (int c = 0; c < m.cells; ++c)
+        if (!used[c]) a.unused.push_back(grid_cell(m, c));
+
+    // A home box that never moves is a wall standing on a target: with it
+    // walled in, the level either keeps its fewest pushes or it does not.
+    a.must_move = 0;
+    for (int b : m.start_boxes) {
+        if (!m.target[b]) {
+            ++a.must_move;
+            continue;
+        }
+        LevelGrid frozen = level;
+        frozen.code[m.column[b]][m.row[b]] = CODE_WALL;
+        AnalyzeOptions quick = options;
+        quick.full = false;
+        LevelAnalysis f = analyze_level(frozen, quick);
+        if (f.error.empty() && !f.capped && f.solvable && f.pushes == a.pushes) {
+            a.decoration.push_back(grid_cell(m, b));
+        } else {
+            a.home_leaves.push_back(grid_cell(m, b));
+            ++a.must_move;
+        }
+    }
+    a.revisits = a.fewest_changes + 1 - a.must_move;
+    return a;
+}
+
+namespace {
+
+using Shape = std::vector<std::pair<int, int>>;
+
+Shape floor_shape(const LevelGrid& level)
+{
+    Shape cells;
+    LevelMap m;
+    std::string reason;
+    if (!build_level_map(level, m, reason)) return cells;
+    for (int c = 0; c < m.cells; ++c) cells.push_back({m.column[c], m.row[c]});
+    return cells;
+}
+
+} // namespace
+
+double floor_overlap(const LevelGrid& a, const LevelGrid& b)
+{
+    Shape fa = floor_shape(a), fb = floor_shape(b);
+    if (fa.empty() || fb.empty()) return 0;
+    constexpr int SIDE = GRID_COLUMNS + GRID_ROWS;
+    std::vector<char> grid_a(SIDE * SIDE, 0);
+    int a_min_c = SIDE, a_max_c = 0, a_min_r = SIDE, a_max_r = 0;
+    for (auto [c, r] : fa) {
+        grid_a[r * SIDE + c] = 1;
+        a_min_c = std::min(a_min_c, c);
+        a_max_c = std::max(a_max_c, c);
+        a_min_r = std::min(a_min_r, r);
+        a_max_r = std::max(a_max_r, r);
+    }
+    int best = 0;
+    for (int t = 0; t < 8; ++t) {
+        Shape turned;
+        int min_x = SIDE, min_y = SIDE, max_x = -SIDE, max_y = -SIDE;
+        for (auto [c, r] : fb) {
+            int x = c, y = r;
+            if (t & 1) x = -x;
+            if (t & 2) y = -y;
+            if (t & 4) std::swap(x, y);
+            turned.push_back({x, y});
+            min_x = std::min(min_x, x);
+            min_y = std::min(min_y, y);
+            max_x = std::max(max_x, x);
+            max_y = std::max(max_y, y);
+        }
+        // every shift that lays the turned floor across the other
+        for (int dx = a_min_c - max_x; dx <= a_max_c - min_x; ++dx)
+            for (int dy = a_min_r - max_y; dy <= a_max_r - min_y; ++dy) {
+                int common = 0;
+                for (auto [x, y] : turned) {
+                    int c = x + dx, r = y + dy;
+                    if (c >= 0 && r >= 0 && c < SIDE && r < SIDE) common += grid_a[r * SIDE + c];
+                }
+                best = std::max(best, common);
+            }
+    }
+    return static_cast<double>(best) / std::max(fa.size(), fb.size());
+}
