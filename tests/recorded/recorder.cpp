@@ -157,6 +157,18 @@ struct Mark {
 extern "C" {
 
 void __real_al_rest(double seconds);
+
+// Another test's X server can be slow to let go of a display: try again.
+ALLEGRO_DISPLAY* __real_al_create_display(int w, int h);
+ALLEGRO_DISPLAY* __wrap_al_create_display(int w, int h) {
+    ALLEGRO_DISPLAY* display = __real_al_create_display(w, h);
+    for (int attempt = 0; !display && run && attempt < 5; attempt++) {
+        __real_al_rest(0.2);
+        display = __real_al_create_display(w, h);
+    }
+    return display;
+}
+
 void __wrap_al_rest(double seconds) {
     if (!run) return __real_al_rest(seconds);
     clock_seconds += seconds;
