@@ -12,7 +12,9 @@
 #include <allegro5/allegro_primitives.h>
 #include <allegro5/allegro_ttf.h>
 
+#include "assets/display_loss.h"
 #include "assets/ui_texts.h"
+#include "core/stop_requests.h"
 #include "render/board_renderer.h"
 #include "render/fades.h"
 
@@ -40,6 +42,17 @@ void fail_to_load(const char* path) {
     else
         fprintf(stderr, "pelmak: cannot load %s (working folder %s): run the game from the folder that holds media/\n",
                 path, working_folder().c_str());
+    exit(1);
+}
+
+// A picture that decodes but is too small for the pieces cut from it.
+[[noreturn]] static void fail_too_small(const char* path, ALLEGRO_BITMAP* picture, int width, int height) {
+    if (before_fatal_exit) before_fatal_exit();
+    fprintf(stderr,
+            "pelmak: %s is %d x %d pixels, smaller than the %d x %d the game cuts from it (working folder %s); "
+            "remake media/ with make media\n",
+            path, al_get_bitmap_width(picture), al_get_bitmap_height(picture), width, height,
+            working_folder().c_str());
     exit(1);
 }
 
@@ -116,6 +129,8 @@ void target_back_buffer() {
 
 void start_up() {
     initialise_library();
+    install_stop_signals();
+    handle_display_loss();
 
     game_assets.display = open_display(display_mode);
     if (!game_assets.display && display_mode == 1) {
@@ -131,6 +146,7 @@ void start_up() {
         exit(1);
     }
     al_set_window_title(game_assets.display, WINDOW_TITLE);
+    watch_close_button(game_assets.display);
 
     game_assets.screen_buffer = create_screen_picture();
     game_assets.spare_buffer = create_screen_picture();
@@ -140,7 +156,7 @@ void start_up() {
     game_assets.tile_atlas = load_picture("media/gr333.png");
     if (al_get_bitmap_width(game_assets.tile_atlas) < ATLAS_MIN_WIDTH ||
         al_get_bitmap_height(game_assets.tile_atlas) < ATLAS_MIN_HEIGHT)
-        fail_to_load("media/gr333.png");
+        fail_too_small("media/gr333.png", game_assets.tile_atlas, ATLAS_MIN_WIDTH, ATLAS_MIN_HEIGHT);
     al_convert_mask_to_alpha(game_assets.tile_atlas, al_map_rgb(255, 0, 255));
     game_assets.result_picture = load_picture("media/mil2.png");
 

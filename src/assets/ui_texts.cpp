@@ -1,7 +1,8 @@
 #include "assets/ui_texts.h"
 
 #include <cstdio>
-#include <fstream>
+
+#include "level/data_file.h"
 
 UiTextTable ui_texts;
 
@@ -27,17 +28,40 @@ static void repair_utf8(std::string& text) {
     }
 }
 
+// Reads one line into text, keeping at most UI_TEXT_MAX_BYTES of it (cut
+// where a character begins); the rest of the line is read and dropped.
+// False when the file ended in this line.
+static bool read_text_line(FILE* file, std::string& text) {
+    text.clear();
+    bool cut = false;
+    int c;
+    while ((c = fgetc(file)) != EOF && c != '\n') {
+        // One byte past the limit is kept, so that a carriage return there can still be dropped.
+        if (text.size() <= UI_TEXT_MAX_BYTES) text += static_cast<char>(c);
+        else cut = true;
+    }
+    if (!cut && !text.empty() && text.back() == '\r') text.pop_back();
+    if (text.size() > UI_TEXT_MAX_BYTES) {
+        size_t end = UI_TEXT_MAX_BYTES;
+        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) end--;
+        text.resize(end);
+    }
+    return c != EOF;
+}
+
 void load_ui_texts() {
-    std::ifstream file(UI_TEXTS_FILE, std::ios::binary);
+    FILE* file = open_data_file(UI_TEXTS_FILE);
     if (!file) return;
-    // getline on a failed stream leaves its slot alone, so a short file keeps
-    // the texts that were there before for the lines it lacks.
+    // As with a stream: the read that meets the end of the file still takes
+    // what it found (nothing, at a final line end), and every later slot keeps
+    // the text it had before.
     for (int slot = 0; slot < UI_TEXT_FILE_LINES; slot++) {
         std::string& text = ui_texts.slot[slot];
-        if (!std::getline(file, text)) continue;
-        if (!text.empty() && text.back() == '\r') text.pop_back();
+        bool more = read_text_line(file, text);
         repair_utf8(text);
+        if (!more) break;
     }
+    fclose(file);
 }
 
 // Length of an integer directive at text[start] ('%' included), or 0.

@@ -8,6 +8,8 @@
 constexpr int UI_TEXT_SLOTS = 55;
 constexpr int UI_TEXT_FILE_LINES = 50;
 constexpr const char* UI_TEXTS_FILE = "media/tekstyOrvo.txt";
+// No slot can show more than this of a line; the rest is read and dropped.
+constexpr size_t UI_TEXT_MAX_BYTES = 4096;
 
 struct UiTextTable {
     std::string slot[UI_TEXT_SLOTS];
@@ -15,8 +17,9 @@ struct UiTextTable {
 
 extern UiTextTable ui_texts;
 
-// Reads up to 50 lines into slots 0..49. A missing file, or a file that ends
-// early, leaves the remaining slots as they were.
+// Reads up to 50 lines into slots 0..49. A missing file (or one that is not
+// a regular file), or a file that ends early, leaves the remaining slots as
+// they were.
 void load_ui_texts();
 
 // A slot is a template a translator edits, so it never reaches printf:

@@ -2,11 +2,18 @@
 
 #include <cstring>
 
+#include "core/stop_requests.h"
+
 ALLEGRO_KEYBOARD_STATE keyboard_snapshot;
 
 void read_keyboard() {
     if (al_is_keyboard_installed()) al_get_keyboard_state(&keyboard_snapshot);
     else release_all_keys();
+    if (stop_requested()) {
+        // ESC alone: no other key held with it can open a screen or hold a wait.
+        release_all_keys();
+        set_key_held(ALLEGRO_KEY_ESCAPE, true);
+    }
 }
 
 bool key_held(int keycode) {

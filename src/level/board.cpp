@@ -5,6 +5,7 @@
 #include <allegro5/allegro.h>
 
 #include "assets/assets.h"
+#include "level/data_file.h"
 #include "render/board_renderer.h"
 
 Board board;
@@ -75,14 +76,16 @@ void read_level_record(const char* path, int level) {
     target_count = 0;
     int32_t value = 0;
 
-    FILE* file = fopen(path, "rb");
+    FILE* file = open_data_file(path);
     bool readable = file && level >= 1;
     if (readable) {
         long long offset = LEVEL_PREAMBLE_BYTES + static_cast<long long>(LEVEL_RECORD_BYTES) * (level - 1);
         readable = fseeko(file, offset, SEEK_SET) == 0;
-        // Skip the record's header line.
-        int c;
-        do c = fgetc(file); while (readable && c != '\n' && c != EOF);
+        // Skip the record's header line, but never past one record's length:
+        // a file without line ends must not be read to its end at every load.
+        int c = 0;
+        for (int skipped = 0; readable && skipped < LEVEL_RECORD_BYTES && c != '\n' && c != EOF; skipped++)
+            c = fgetc(file);
     }
     for (int row = 0; row < BOARD_ROWS; row++)
         for (int column = 0; column < BOARD_COLUMNS; column++) {

@@ -5,13 +5,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <mutex>
 #include <string_view>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "level/board.h"
+#include "level/data_file.h"
 
 float step_delay = 0.0f;
 int speed_level = 0;
@@ -29,7 +31,7 @@ int level_count_for_size(long long file_size) {
 }
 
 static long long file_size(const char* path) {
-    FILE* file = fopen(path, "rb");
+    FILE* file = open_data_file(path);
     if (!file) return -1;
     long long size = fseeko(file, 0, SEEK_END) == 0 ? ftello(file) : -1;
     fclose(file);
@@ -58,26 +60,14 @@ static bool scan_float(std::string_view text, size_t& at, double& value) {
     while (at < text.size() && is_space(text[at])) at++;
     size_t end = at;
     if (end < text.size() && (text[end] == '+' || text[end] == '-')) end++;
-    const size_t after_sign = end;
     size_t digits = 0;
     while (end < text.size() && is_digit(text[end])) end++, digits++;
     if (end < text.size() && text[end] == '.') {
         end++;
         while (end < text.size() && is_digit(text[end])) end++, digits++;
     }
-    if (digits == 0) {
-        // "nan" and "inf" are numbers too, just unusable ones: the fields after them still count.
-        for (std::string_view word : {"infinity", "inf", "nan"}) {
-            std::string_view rest = text.substr(after_sign, word.size());
-            bool same = rest.size() == word.size();
-            for (size_t k = 0; same && k < word.size(); k++) same = (rest[k] | 0x20) == word[k];
-            if (!same) continue;
-            value = word == "nan" ? NAN : INFINITY;
-            at = after_sign + word.size();
-            return true;
-        }
-        return false;
-    }
+    // "nan" and "inf" are no numbers to a stream read either.
+    if (digits == 0) return false;
     if (end < text.size() && (text[end] == 'e' || text[end] == 'E')) {
         size_t exponent = end + 1;
         if (exponent < text.size() && (text[exponent] == '+' || text[exponent] == '-')) exponent++;
@@ -129,7 +119,7 @@ void read_progress_text(const std::string& plain) {
 void load_progress() {
     level_count = level_count_for_size(file_size(LEVEL_FILE));
 
-    std::ifstream file(PROGRESS_FILE, std::ios::binary);
+    FILE* file = open_data_file(PROGRESS_FILE);
     if (!file) {
         step_delay = DEFAULT_STEP_DELAY;
         speed_level = 2;
@@ -139,22 +129,74 @@ void load_progress() {
         return;
     }
     std::string line;
-    std::getline(file, line);
+    for (int c = fgetc(file); c != EOF && c != '\n'; c = fgetc(file)) line += static_cast<char>(c);
+    fclose(file);
     read_progress_text(shift_progress_bytes(line, -1));
 }
 
-void save_progress() {
-    std::string stored = shift_progress_bytes(progress_plain_text(), +1);
-    std::string temporary = std::string(PROGRESS_FILE) + ".new";
-    // Write beside the old file and rename over it, so a failed or interrupted
-    // save never leaves a half-written progress file.
-    int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    bool saved = fd >= 0 && write(fd, stored.data(), stored.size()) == static_cast<ssize_t>(stored.size()) &&
-                 fsync(fd) == 0;
-    if (fd >= 0 && close(fd) != 0) saved = false;
-    if (saved) saved = rename(temporary.c_str(), PROGRESS_FILE) == 0;
-    if (!saved) {
-        fprintf(stderr, "pelmak: cannot save the progress to %s: %s\n", PROGRESS_FILE, strerror(errno));
-        unlink(temporary.c_str());
+// The file a save replaces: the progress file, or the file its symbolic link
+// leads to, so that a player who keeps the file elsewhere keeps it there.
+static std::string save_target() {
+    std::string path = PROGRESS_FILE;
+    for (int hop = 0; hop < 40; hop++) {
+        char link[4096];
+        ssize_t length = readlink(path.c_str(), link, sizeof link - 1);
+        if (length < 0) break;
+        std::string next(link, length);
+        size_t slash = path.rfind('/');
+        if (next[0] != '/' && slash != std::string::npos) next = path.substr(0, slash + 1) + next;
+        path = next;
     }
+    return path;
+}
+
+// The rename itself reaches the disk only with its folder.
+static void sync_folder_of(const std::string& path) {
+    size_t slash = path.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
+}
+
+// Saves at a win and at the quit, and from the thread that finds the display
+// gone: one save at a time.
+static std::mutex save_lock;
+
+void save_progress() {
+    std::lock_guard<std::mutex> one_at_a_time(save_lock);
+    std::string stored = shift_progress_bytes(progress_plain_text(), +1);
+    std::string target = save_target();
+    std::string temporary = target + ".new";
+    int error = 0;
+    bool replacing = false;
+    struct stat info;
+    if (stat(target.c_str(), &info) == 0) {
+        replacing = true;
+        // A file the player has made read-only stays as it is: renaming over
+        // it would succeed where writing it would not.
+        if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || access(target.c_str(), W_OK) != 0) error = EACCES;
+    }
+    // Write beside the old file and rename over it, so a failed or interrupted
+    // save never leaves a half-written progress file. Whatever stands at the
+    // temporary name (a FIFO, a link, an old leftover) is replaced, not opened.
+    int fd = -1;
+    if (error == 0) {
+        unlink(temporary.c_str());
+        fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0) error = errno;
+    }
+    if (fd >= 0) {
+        // The replacement keeps the permissions the player gave the file.
+        bool written = (!replacing || fchmod(fd, info.st_mode & 07777) == 0) &&
+                       write(fd, stored.data(), stored.size()) == static_cast<ssize_t>(stored.size()) &&
+                       fsync(fd) == 0;
+        if (!written) error = errno;
+        if (close(fd) != 0 && error == 0) error = errno;
+        if (error == 0 && rename(temporary.c_str(), target.c_str()) != 0) error = errno;
+        if (error != 0) unlink(temporary.c_str());
+        else sync_folder_of(target);
+    }
+    if (error != 0) fprintf(stderr, "pelmak: cannot save the progress to %s: %s\n", PROGRESS_FILE, strerror(error));
 }

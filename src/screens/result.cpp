@@ -1,5 +1,7 @@
 #include "screens/result.h"
 
+#include <climits>
+
 #include <allegro5/allegro_font.h>
 #include <allegro5/allegro_primitives.h>
 
@@ -33,13 +35,16 @@ static ALLEGRO_COLOR teal() { return al_map_rgb(120, 180, 180); }
 static ALLEGRO_COLOR green() { return al_map_rgb(111, 222, 111); }
 static ALLEGRO_COLOR yellow() { return al_map_rgb(200, 200, 111); }
 
+// Stored values can be anything up to the ends of int: one more stays at the top.
+static int one_more(int value) { return value == INT_MAX ? INT_MAX : value + 1; }
+
 void advance_progress_after_win() {
     if (level_picked == 0) {
-        current_level++;
+        current_level = one_more(current_level);
         unlocked_level = current_level;
-        solved_count++;
+        solved_count = one_more(solved_count);
     } else {
-        current_level = unlocked_level = solved_count + 1;
+        current_level = unlocked_level = one_more(solved_count);
     }
     level_picked = 0;
 }
@@ -229,6 +234,8 @@ static void end_the_run() {
 
 void show_result() {
     advance_progress_after_win();
+    // The win is kept the moment it is counted, whatever ends the game later.
+    save_progress();
     capture_displayed_frame();
     compose_result_screen();
     if (sound_off == 0) play_sample(game_assets.sample_result, 1.4f, 1.0f);
@@ -236,14 +243,10 @@ void show_result() {
 
     ResultLoop loop;
     ResultPanel panel = current_panel();
-    // After the closing screen only a fresh press of ENTER leads on, so the
-    // press that ended the run cannot skip the closing picture.
-    bool enter_locked = false;
     for (;;) {
         if (key_held(ALLEGRO_KEY_ESCAPE)) return;
         read_keyboard();
-        if (enter_locked && !enter_held()) enter_locked = false;
-        bool enter = enter_held() && !enter_locked;
+        bool enter = enter_held();
 
         al_draw_bitmap(game_assets.spare_buffer, 0, 0, 0);
         advance_loop_values(loop);
@@ -274,7 +277,6 @@ void show_result() {
             if (ending) {
                 end_the_run();
                 loop.finale_count = 0;
-                enter_locked = true;
             }
         }
     }

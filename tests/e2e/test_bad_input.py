@@ -215,7 +215,9 @@ PLAYS = [
     ("empty progress file", dict(levels=[ROOM], progress_bytes=b""), None, None,
      # Nothing was saved, so nothing can be lost: play starts at level 1.
      lambda text: text.split()[3] == "1"),
-    ("NaN as the pause", dict(levels=[ROOM], progress="nan 3 0 1 5"), None, None, "0.002 3 0 1 5"),
+    # No number to a stream read: the pause is 0 and nothing after it is read,
+    # so the rest keep their start values (0, and 1 for the unlocked level).
+    ("NaN as the pause", dict(levels=[ROOM], progress="nan 3 0 1 5"), None, None, "0 0 0 1 0"),
     ("a pause of 1000 seconds", dict(levels=[ROOM], progress="1000 3 0 1 5"), None, None, "0.002 3 0 1 5"),
     ("texts with %s, %n and a lone %", dict(levels=[ROOM], progress="0.002 2 0 1 1", prepare=texts_with_directives),
      None, show_info_panel, "0.002 2 0 1 1"),
@@ -268,7 +270,7 @@ def read_only_row(results):
     name = "read-only working folder"
     before = encode_progress("0.002 2 0 1 1")
     with Wrapped(as_nobody()), Game(levels=[ROOM, ROOM], progress_bytes=before, prepare=read_only_folder) as game:
-        # The win saves before the result screen, the quit saves again.
+        # The win saves before the result screen and once it is counted, the quit saves again.
         push_right(game, won=lambda: stderr_lines(game.stderr_text()))
         code = quit_with_escape(game)
         err = game.stderr_text()
@@ -277,9 +279,9 @@ def read_only_row(results):
     lines = stderr_lines(err)
     results.check("%s: plays and quits with exit code 0" % name, code == 0, (code, err[-400:]))
     results.check("%s: the old progress file is untouched" % name, after == before, decode_progress(after))
-    # One for the save at the win, one for the save at the quit.
-    results.check("%s: each of the two failed saves says so in one line naming the file" % name,
-                  len(lines) == 2 and all("media/dane.txt" in line for line in lines), lines)
+    # Two for the saves at the win, one for the save at the quit.
+    results.check("%s: each of the three failed saves says so in one line naming the file" % name,
+                  len(lines) == 3 and all("media/dane.txt" in line for line in lines), lines)
     results.check("%s: nothing written" % name, not leftovers, leftovers)
 
 

@@ -32,6 +32,12 @@ TEST(ResultProgress, AdvancesLikeAWin) {
         {"last of a two-level file", 0, 2, 2, 2, 3, 3, 3, 3, RESULT_FINALE},
         {"beyond the file", 0, 7, 7, 7, 3, 8, 8, 8, RESULT_BEYOND},
         {"picked with nothing solved", 1, 3, 1, 0, 41, 1, 1, 0, RESULT_LEVEL},
+        // Stored values at the ends of int stay defined: one more stays at the top.
+        {"count at the top of int", 0, 1, 1, 2147483647, 41, 2, 2, 2147483647, RESULT_LEVEL},
+        {"picked with the count at the top", 1, 1, 2147483647, 2147483647, 41, 2147483647, 2147483647,
+         2147483647, RESULT_BEYOND},
+        {"picked with the count at the bottom", 1, 1, 1, -2147483647 - 1, 41, -2147483647, -2147483647,
+         -2147483647 - 1, RESULT_LEVEL},
     };
     for (const ProgressCase& c : cases) {
         level_picked = c.picked;
