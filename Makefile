@@ -2,7 +2,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all build run test media bench screenshots deps clean
+.PHONY: all build run test media bench screenshots deps clean game-binaries install deb
 
 all: build
 
@@ -36,6 +36,19 @@ bench: build
 screenshots: build
 	@tools/setup-deps test
 	PELMAK_BUILD=$(abspath $(BUILD_DIR)) /usr/bin/python3 tools/screenshots.py
+
+# The game and its level toolkit, laid out as Debian lays out games.
+PREFIX ?= /usr/local
+DESTDIR ?=
+game-binaries: deps $(BUILD_DIR)/CMakeCache.txt
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target pelmak pelmak-levels
+
+install: game-binaries
+	packaging/install.sh "$(DESTDIR)" "$(PREFIX)" $(BUILD_DIR)
+
+deb: game-binaries
+	@tools/setup-deps package
+	packaging/make-deb $(BUILD_DIR)
 
 clean:
 	rm -rf $(BUILD_DIR)

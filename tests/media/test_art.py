@@ -4,7 +4,8 @@
 Sprite sheet: size and mode, the transparent outside tile, the pieces that
 are stretched and tinted into darkening bands.  Pictures: the size of the
 place each is drawn in.  And the committed media/ pictures are what
-tools/art/make_art.py makes (it runs once more into a temp folder, ~1 min).
+tools/art/make_art.py makes (it runs once more into a temp folder, ~1 min),
+as are the desktop icons in packaging/icons/ from make_icons.py.
 Prints 'N passed, M failed' last; exits 1 on any failure.
 """
 import os
@@ -98,8 +99,32 @@ def check_reproducible():
                   '%d bytes committed, %d made' % (len(committed), len(fresh)))
 
 
+ICONS = os.path.join(ROOT, 'packaging', 'icons')
+ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
+
+
+def check_icons():
+    """The desktop icons: one per hicolor size, square RGBA of the size in
+    their name, and what tools/art/make_icons.py makes."""
+    for size in ICON_SIZES:
+        path = os.path.join(ICONS, 'pelmak-orvo-%d.png' % size)
+        im = Image.open(path)
+        check('icon %d is %d x %d RGBA with a see-through corner' % (size, size, size),
+              im.size == (size, size) and im.mode == 'RGBA' and im.getpixel((0, 0))[3] == 0,
+              (im.size, im.mode))
+    with tempfile.TemporaryDirectory(prefix='pelmak-icons-') as out:
+        run = subprocess.run(['/usr/bin/python3', os.path.join(ROOT, 'tools', 'art', 'make_icons.py'), out],
+                             capture_output=True, text=True, timeout=600)
+        check('make_icons.py runs', run.returncode == 0, run.stderr[-800:])
+        made = sorted(os.listdir(out)) if run.returncode == 0 else []
+        check('make_icons.py makes exactly the committed icons', made == sorted(os.listdir(ICONS)), made)
+        for name in made:
+            with open(os.path.join(out, name), 'rb') as a, open(os.path.join(ICONS, name), 'rb') as b:
+                check('packaging/icons/%s is what the generator makes' % name, a.read() == b.read())
+
+
 def main():
-    for part in (check_sheet, check_sizes, check_reproducible):
+    for part in (check_sheet, check_sizes, check_reproducible, check_icons):
         try:
             part()
         except Exception as error:          # one broken part must not hide the others

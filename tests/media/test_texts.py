@@ -29,6 +29,9 @@ UNSHOWN = {0, 13, 34, 35, 36, 37, 42, 47, 48, 49}
 # A directive: '%%' or '%' flags width [.precision] length? conversion.
 DIRECTIVE = re.compile(r'%(%|[-+ #0]*\d*(?:\.\d*)?(hh|h|ll|l|j|z|t|L)?([a-zA-Z]?))')
 
+LANGUAGES = ('en', 'pl', 'de', 'fr', 'es', 'it', 'pt', 'cs', 'nl')
+NUMBER_AFTER_LABEL = re.compile(r'^[^%]+:\s?%d$')
+
 results = []
 
 
@@ -218,8 +221,8 @@ def main():
     lang_dir = os.path.join(MEDIA, 'lang')
     files = [os.path.join(MEDIA, 'tekstyOrvo.txt')]
     files += sorted(os.path.join(lang_dir, f) for f in os.listdir(lang_dir) if f.endswith('.txt'))
-    check('languages en and pl present',
-          {'en.txt', 'pl.txt'} <= {os.path.basename(f) for f in files})
+    check('languages %s present' % ', '.join(LANGUAGES),
+          {code + '.txt' for code in LANGUAGES} <= {os.path.basename(f) for f in files})
     for path in files:
         name = os.path.relpath(path, ROOT)
         slots, errors = read_slots(path)
@@ -248,6 +251,17 @@ def main():
         # slot 10 those ending in 2-4 (nominative plural).
         check('pl: slot 9 uses the genitive plural', 'pchnięć' in pl[9], repr(pl[9]))
         check('pl: slot 10 uses the nominative plural', 'pchnięcia' in pl[10], repr(pl[10]))
+
+    # The game picks slot 10 for counts ending in 2, 3 or 4 and slot 9 for the
+    # rest, a rule made for Polish. Every other language words both slots as
+    # "label: count", which reads well whatever the number.
+    for code in LANGUAGES:
+        if code == 'pl':
+            continue
+        slots, _ = read_slots(os.path.join(lang_dir, code + '.txt'))
+        if slots and len(slots) >= 11:
+            check('%s: slots 9 and 10 read well for any count' % code,
+                  slots[9] == slots[10] and bool(NUMBER_AFTER_LABEL.match(slots[9])), repr(slots[9:11]))
 
     passed = sum(results)
     failed = len(results) - passed

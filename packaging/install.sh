@@ -1,0 +1,72 @@
+#!/bin/sh
+# Installs the game the way Debian lays out games:
+#   PREFIX/games/pelmak-orvo, pelmak-levels   what the player runs
+#   PREFIX/lib/games/pelmak-orvo/pelmak       the game itself (needs media/ in its working folder)
+#   PREFIX/share/games/pelmak-orvo/media/     pictures, sounds, fonts, levels, texts (read-only)
+# plus the desktop entry, icons, metainfo, manual pages, copyright and changelog.
+# Usage: install.sh DESTDIR PREFIX BINDIR   (BINDIR holds the built pelmak and pelmak-levels)
+set -eu
+destdir=$1
+prefix=$2
+bindir=$3
+src=$(cd "$(dirname "$0")/.." && pwd)
+pkg=$src/packaging
+root=$destdir$prefix
+
+version=$(cat "$src/VERSION")
+# The release date is that of the newest changelog entry.
+release=$(sed -n 's/^ -- .*>  //p' "$pkg/changelog.in" | head -n 1)
+date=$(date -u -d "$release" +%Y-%m-%d)
+license=$(sed -n '/^Files: \*$/,/^$/s/^License: //p' "$pkg/copyright")
+# Debian's name for it, and the SPDX name that AppStream wants.
+case "$license" in Expat) license=MIT ;; esac
+id=$(sed -n 's:.*<id>\(.*\)</id>.*:\1:p' "$pkg/metainfo.xml.in")
+
+for binary in pelmak pelmak-levels; do
+    [ -x "$bindir/$binary" ] || { echo "install.sh: $bindir/$binary is not built" >&2; exit 1; }
+done
+
+umask 022
+dirs="games lib/games/pelmak-orvo share/games/pelmak-orvo/media/lang share/applications
+      share/metainfo share/man/man6 share/doc/pelmak-orvo"
+for d in $dirs; do install -d -m 755 "$root/$d"; done
+
+install -m 755 "$pkg/pelmak-orvo" "$root/games/pelmak-orvo"
+install -m 755 "$bindir/pelmak-levels" "$root/games/pelmak-levels"
+install -m 755 "$bindir/pelmak" "$root/lib/games/pelmak-orvo/pelmak"
+for binary in "$root/games/pelmak-levels" "$root/lib/games/pelmak-orvo/pelmak"; do
+    strip --strip-unneeded --remove-section=.comment --remove-section=.note "$binary"
+done
+
+# The player's own files (progress, chosen texts) are made by the launcher;
+# the fonts' licence is in the copyright file.
+for f in "$src"/media/* "$src"/media/lang/*; do
+    [ -f "$f" ] || continue
+    name=${f#"$src"/media/}
+    case "$name" in
+        dane.txt*|tekstyOrvo.txt|fonts-LICENSE.txt) continue ;;
+    esac
+    install -m 644 "$f" "$root/share/games/pelmak-orvo/media/$name"
+done
+
+install -m 644 "$pkg/pelmak-orvo.desktop" "$root/share/applications/pelmak-orvo.desktop"
+for icon in "$pkg"/icons/pelmak-orvo-*.png; do
+    size=${icon##*-}
+    size=${size%.png}
+    install -d -m 755 "$root/share/icons/hicolor/${size}x$size/apps"
+    install -m 644 "$icon" "$root/share/icons/hicolor/${size}x$size/apps/pelmak-orvo.png"
+done
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+sed -e "s/@VERSION@/$version/g" -e "s/@DATE@/$date/g" -e "s/@LICENSE@/$license/g" \
+    -e "s,@SCREENSHOTS@,https://example.org/pelmak-orvo/screenshots,g" \
+    "$pkg/metainfo.xml.in" > "$work/metainfo.xml"
+install -m 644 "$work/metainfo.xml" "$root/share/metainfo/$id.metainfo.xml"
+for page in pelmak-orvo pelmak-levels; do
+    sed "s/@VERSION@/$version/g" "$pkg/man/$page.6" | gzip -9n > "$work/$page.6.gz"
+    install -m 644 "$work/$page.6.gz" "$root/share/man/man6/$page.6.gz"
+done
+sed "s/@VERSION@/$version/g" "$pkg/changelog.in" | gzip -9n > "$work/changelog.gz"
+install -m 644 "$work/changelog.gz" "$root/share/doc/pelmak-orvo/changelog.gz"
+install -m 644 "$pkg/copyright" "$root/share/doc/pelmak-orvo/copyright"
