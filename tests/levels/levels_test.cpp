@@ -54,7 +54,7 @@ const char* const ROOM =
 TEST(LevelFile, RecordsAreFixedSizeAndReadBack)
 {
     std::vector<LevelProblem> problems;
-    auto levels = parse_xsb(std::string(ROOM) + "\n; 02 Second\n#####\n#@$.#\n#####\n", problems);
+    auto levels = parse_xsb(std::string(ROOM) + "\n; 02 Second\n; idea: one push\n#####\n#@$.#\n#####\n", problems);
     ASSERT_TRUE(problems.empty());
     ASSERT_EQ(levels.size(), 2u);
     std::string bytes = format_level_file(levels);
@@ -328,4 +328,20 @@ TEST(Toolkit, VerifyRejectsAWrongSolution)
               std::string::npos)
         << run.output;
     EXPECT_NE(run.output.find("03  no solution"), std::string::npos) << run.output;
+}
+
+TEST(Toolkit, AnalyzePrintsATableAndJson)
+{
+    const std::string file = PELMAK_SOURCE_DIR "/tests/levels/fixtures/small.xsb";
+    ToolRun table = run_tool("analyze " + file);
+    EXPECT_EQ(table.status, 0) << table.output;
+    // level, boxes, floor, pushes, moves; the turned corridor, one cell shorter, is a near twin
+    EXPECT_NE(table.output.find("01    1    6     4     4"), std::string::npos) << table.output;
+    EXPECT_NE(table.output.find("2(0.83)"), std::string::npos) << table.output;
+    ToolRun json = run_tool("analyze " + file + " 2 --json");
+    EXPECT_EQ(json.status, 0) << json.output;
+    EXPECT_NE(json.output.find("\"pushes\": 3"), std::string::npos) << json.output;
+    EXPECT_NE(json.output.find("\"near_duplicates\": [{\"level\": 1"), std::string::npos) << json.output;
+    EXPECT_NE(json.output.find("\"solution\": \"UUU\""), std::string::npos) << json.output;
+    EXPECT_EQ(run_tool("analyze " + file + " 0").status, 2);
 }

@@ -544,5 +544,5 @@ double floor_overlap(const LevelGrid& a, const LevelGrid& b)
                 best = std::max(best, common);
             }
     }
-    return static_cast<double>(best) / std::max(fa.size(), fb.size());
+    return static_cast<double>(best) / (fa.size() + fb.size() - best);
 }

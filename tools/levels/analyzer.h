@@ -50,7 +50,7 @@ struct LevelAnalysis {
 
 LevelAnalysis analyze_level(const LevelGrid& level, const AnalyzeOptions& options);
 
-// Share of the larger floor that the other floor covers, best over the eight
-// turns and mirrors and every shift.
+// Floor cells the two levels share over the cells of either (intersection over
+// union), best over the eight turns and mirrors and every shift.
 double floor_overlap(const LevelGrid& a, const LevelGrid& b);
 constexpr double NEAR_DUPLICATE_OVERLAP = 0.8;

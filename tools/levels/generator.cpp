@@ -1,11 +1,13 @@
-// Level generator: carves a room with seeded random walks, sets the boxes on
-// their targets and searches backwards (pulls) from that solved state. The
-// deepest fully explored layer of that search holds positions whose fewest
-// pushes are known exactly; the candidate whose solution moves the boxes in
-// turn most often wins, and the forward solver must then prove it quickly.
+// Level generator: carves a room with seeded random walks (or takes the room
+// of an existing level), sets the boxes on their targets and searches
+// backwards (pulls) from that solved state. Every fully explored layer of that
+// search holds positions whose fewest pushes are known exactly; starts are
+// drawn from every layer in the wanted range, measured by the analyzer,
+// trimmed of the floor no optimal solution touches and scored. Nothing depends
+// on a clock: the same seeds give the same level.
+#include "analyzer.h"
 #include "level_grid.h"
 #include "level_map.h"
-#include "solver.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -18,6 +20,19 @@
 
 namespace {
 
+struct Band {
+    double lo = 0, hi = 1e9;
+    bool holds(double v) const { return v >= lo - 1e-9 && v <= hi + 1e-9; }
+    // how far outside, in units of the band's width (at least 1)
+    double miss(double v) const
+    {
+        double width = std::max(1.0, hi - lo);
+        return v < lo ? (lo - v) / width : v > hi ? (v - hi) / width : 0;
+    }
+};
+
+enum Layout { LAYOUT_SCATTERED, LAYOUT_CORNER, LAYOUT_TWO_STORES, LAYOUT_CENTRE };
+
 struct GenerateOptions {
     uint64_t seed = 1;
     int width = 8;        // inside, walls not counted
@@ -25,17 +40,21 @@ struct GenerateOptions {
     int boxes = 3;
     double fill = 0.55;
     int tries = 20;
-    size_t max_states = 1500000;
-    int min_pushes = 0;
-    int max_pushes = 1000;
-    double solve_limit = 1.5;
+    size_t max_states = 1500000;     // backward search
+    size_t max_positions = 1500000;  // analysis of each start
+    int starts = 40;                 // starts measured per room
+    int walks = 0;                   // random pull runs beyond the deepest complete layer
+    int walk_steps = 60;
+    Band pushes{1, 1000}, revisits, risk;
+    double max_solvable = 1.0;
+    bool home_leaves = false;        // a box on a target must leave it
+    int layout = -1;                 // -1: a different one for each try
+    std::string from_file;           // take the room and targets of this level
+    int from_level = 0;
+    std::string avoid_file;          // reject rooms too like any level here
+    bool mirror = false;             // a room and targets the same on both sides
     std::string title = "Untitled";
     bool verbose = false;
-    int walks = 0;          // random pull runs per room instead of the exhaustive backward search
-    int walk_steps = 300;
-    bool cluster = false;   // targets in one storage area instead of scattered
-    int extend = 0;         // pulls beyond a capped backward search that falls short
-    int extend_tries = 12;
 };
 
 struct Carved {
@@ -195,21 +214,154 @@ int flood(const LevelMap& m, const std::vector<char>& occupied, int from, std::v
     return smallest;
 }
 
+
 struct Candidate {
     bool found = false;
     LevelGrid grid;
-    int pushes = 0;
-    int changes = 0;
-    double score = 0;
-    SolveResult proof;
+    LevelAnalysis analysis;
+    double miss = 0, score = 0;
 };
 
-void pull_walk(const LevelMap& map, std::vector<int>& boxes, int& player, int steps, std::mt19937_64& rng);
-void consider_position(const LevelGrid& solved, const LevelMap& map, const std::vector<int>& boxes, int player,
-                       const GenerateOptions& opt, std::mt19937_64& rng, Candidate& best, const char* how);
+// Closer to the bands first, then the more interesting level.
+bool preferred(const Candidate& a, const Candidate& b)
+{
+    if (!b.found) return true;
+    if (a.miss != b.miss) return a.miss < b.miss;
+    return a.score > b.score;
+}
 
-// Backward search from the solved state; fills `best` when this room gives a better level.
-void explore_room(const LevelGrid& solved, const GenerateOptions& opt, std::mt19937_64& rng, Candidate& best)
+void rate(Candidate& c, const GenerateOptions& opt, int lower_bound)
+{
+    const LevelAnalysis& a = c.analysis;
+    c.miss = opt.pushes.miss(a.pushes) + opt.revisits.miss(a.revisits) + opt.risk.miss(a.risk) +
+             std::max(0.0, a.solvable_share - opt.max_solvable) * 10 + 3.0 * a.decoration.size() +
+             (opt.home_leaves && a.home_leaves.empty() ? 3.0 : 0.0);
+    // Thinking over carrying: revisits, risk and pushes beyond the simple
+    // bound count for a level, straight hauls and idle floor against it.
+    c.score = 3.0 * a.revisits + 1.0 * a.risk + 0.5 * (a.pushes - lower_bound) - 10.0 * a.haul_share -
+              8.0 * a.unused.size() / std::max(1, a.floor) - 6.0 * a.decoration.size();
+}
+
+// Walls in the floor that no push-optimal solution touches, and drops walls
+// that no longer border the inside.
+LevelGrid trim(const LevelGrid& level, const std::vector<GridCell>& unused)
+{
+    LevelGrid out = level;
+    for (const auto& c : unused) out.code[c.column][c.row] = CODE_WALL;
+    for (int c = 0; c < GRID_COLUMNS; ++c)
+        for (int r = 0; r < GRID_ROWS; ++r) {
+            if (out.code[c][r] != CODE_WALL) continue;
+            bool borders = false;
+            for (int dc = -1; dc <= 1; ++dc)
+                for (int dr = -1; dr <= 1; ++dr) {
+                    int nc = c + dc, nr = r + dr;
+                    if (nc < 0 || nr < 0 || nc >= GRID_COLUMNS || nr >= GRID_ROWS) continue;
+                    int v = out.code[nc][nr];
+                    if (v != CODE_WALL && !code_is_outside(v)) borders = true;
+                }
+            if (!borders) out.code[c][r] = CODE_OUTSIDE;
+        }
+    return out;
+}
+
+// Analyses a start and its trimmed room; false when it is no level at all.
+bool measure(const LevelGrid& grid, const GenerateOptions& opt, Candidate& c)
+{
+    AnalyzeOptions ao;
+    ao.max_positions = opt.max_positions;
+    c.grid = grid;
+    for (int round = 0; round < 3; ++round) {
+        c.analysis = analyze_level(c.grid, ao);
+        const LevelAnalysis& a = c.analysis;
+        if (!a.error.empty() || a.capped || !a.solvable) return false;
+        if (a.unused.empty()) return true;
+        c.grid = trim(c.grid, a.unused);
+    }
+    return c.analysis.unused.empty();
+}
+
+bool too_alike(const LevelGrid& grid, const std::vector<LevelGrid>& avoid)
+{
+    for (const auto& other : avoid)
+        if (floor_overlap(grid, other) >= NEAR_DUPLICATE_OVERLAP) return true;
+    return false;
+}
+
+int simple_bound(const LevelMap& map, const uint8_t* boxes)
+{
+    // each box to its nearest target, ignoring the others
+    int total = 0;
+    for (size_t i = 0; i < map.targets.size(); ++i) {
+        int best = PUSH_UNREACHABLE;
+        for (size_t t = 0; t < map.targets.size(); ++t) best = std::min<int>(best, map.push_distance[t][boxes[i]]);
+        total += best;
+    }
+    return total;
+}
+
+// Random pulls from a position, leaning toward pulls that take a box further
+// from the targets; ends at the most spread-out moment of the run.
+void pull_walk(const LevelMap& map, std::vector<uint8_t>& pos, int steps, std::mt19937_64& rng)
+{
+    const int k = static_cast<int>(pos.size()) - 1;
+    std::vector<char> occupied(map.cells, 0), region(map.cells, 0), mark(map.cells, 0);
+    std::vector<int> queue;
+    for (int i = 0; i < k; ++i) occupied[pos[i]] = 1;
+    int player = pos[k];
+    auto nearest = [&](int cell) {
+        int best = PUSH_UNREACHABLE;
+        for (size_t t = 0; t < map.targets.size(); ++t) best = std::min<int>(best, map.push_distance[t][cell]);
+        return best;
+    };
+    struct Pull { int i, a, c, gain; };
+    std::vector<Pull> pulls, away, same;
+    std::vector<uint8_t> best = pos;
+    int spread = 0, best_spread = 0, last = -1;
+    for (int step = 0; step < steps; ++step) {
+        flood(map, occupied, player, region, queue);
+        pulls.clear();
+        away.clear();
+        same.clear();
+        for (int i = 0; i < k; ++i)
+            for (int e = 0; e < 4; ++e) {
+                int a = map.next[pos[i]][e];
+                if (a < 0 || !region[a]) continue;
+                int c = map.next[a][e];
+                if (c < 0 || occupied[c]) continue;
+                Pull p{i, a, c, nearest(a) - nearest(pos[i])};
+                pulls.push_back(p);
+                if (p.gain > 0) away.push_back(p);
+                if (i == last) same.push_back(p);
+            }
+        if (pulls.empty()) break;
+        int roll = static_cast<int>(rng() % 100);
+        Pull pick = pulls[rng() % pulls.size()];
+        if (roll < 35 && !same.empty()) pick = same[rng() % same.size()];
+        else if (roll < 75 && !away.empty()) pick = away[rng() % away.size()];
+        occupied[pos[pick.i]] = 0;
+        occupied[pick.a] = 1;
+        pos[pick.i] = static_cast<uint8_t>(pick.a);
+        player = pick.c;
+        last = pick.i;
+        spread += pick.gain;
+        if (spread > best_spread) {
+            best_spread = spread;
+            best = pos;
+            best[k] = static_cast<uint8_t>(player);
+        }
+    }
+    pos = best;
+    std::sort(pos.begin(), pos.begin() + k);
+    // the player's smallest cell, as everywhere else
+    std::fill(occupied.begin(), occupied.end(), 0);
+    for (int i = 0; i < k; ++i) occupied[pos[i]] = 1;
+    pos[k] = static_cast<uint8_t>(flood(map, occupied, pos[k], mark, queue));
+}
+
+// Backward search from the solved state, then starts from every layer whose
+// depth lies in the push band.
+void explore_room(const LevelGrid& solved, const GenerateOptions& opt, std::mt19937_64& rng,
+                  const std::vector<LevelGrid>& avoid, Candidate& best)
 {
     LevelMap map;
     std::string reason;
@@ -240,7 +392,7 @@ void explore_room(const LevelGrid& solved, const GenerateOptions& opt, std::mt19
     std::vector<size_t> layers{0, ps.hash.size()};
     bool capped = false;
     size_t cur = 0;
-    while (!capped) {
+    while (!capped && static_cast<int>(layers.size()) - 2 < opt.pushes.hi) {
         size_t layer_end = layers.back();
         for (; cur < layer_end && !capped; ++cur) {
             std::memcpy(s.data(), &ps.data[cur * w], w);
@@ -274,45 +426,32 @@ void explore_room(const LevelGrid& solved, const GenerateOptions& opt, std::mt19
     if (opt.verbose)
         std::fprintf(stderr, "  room of %d cells: %zu positions, complete to %d pushes%s\n", map.cells,
                      ps.hash.size(), complete_depth, capped ? " (capped)" : "");
-    if (complete_depth < opt.min_pushes) {
-        // Not deep enough: spread some of the deepest positions further by
-        // random pulls and let the solver tell their exact distance.
-        // (An exhaustive search has nothing deeper to find.)
-        if (!capped || opt.extend <= 0 || complete_depth + opt.extend < opt.min_pushes) return;
-        const size_t begin = layers[complete_depth], end = layers[complete_depth + 1];
-        for (int i = 0; i < opt.extend_tries && end > begin; ++i) {
-            size_t idx = begin + rng() % (end - begin);
-            std::vector<int> boxes(&ps.data[idx * w], &ps.data[idx * w] + k);
-            int player = ps.data[idx * w + k];
-            pull_walk(map, boxes, player, opt.extend, rng);
-            consider_position(solved, map, boxes, player, opt, rng, best, "extended");
+    const int lo = std::max(1, static_cast<int>(opt.pushes.lo));
+    const int hi = std::min(complete_depth, static_cast<int>(opt.pushes.hi));
+    // The same number of starts from each depth, deeper ones first; then
+    // random pull runs from the deepest whole layer reach beyond it.
+    std::vector<std::vector<uint8_t>> picks;
+    if (hi >= lo) {
+        const int depths = hi - lo + 1;
+        const int per_depth = std::max(1, opt.starts / depths);
+        for (int d = hi; d >= lo; --d) {
+            size_t begin = layers[d], count = layers[d + 1] - layers[d];
+            for (int i = 0; i < per_depth && count > 0; ++i) {
+                size_t idx = begin + rng() % count;
+                picks.emplace_back(&ps.data[idx * w], &ps.data[idx * w] + w);
+            }
         }
-        return;
     }
-    const int depth = std::min(complete_depth, opt.max_pushes);
-    const size_t begin = layers[depth], end = layers[depth + 1];
-    if (end <= begin) return;
-    std::vector<size_t> picks;
-    size_t count = end - begin;
-    for (int i = 0; i < 300 && i < static_cast<int>(count); ++i) picks.push_back(begin + rng() % count);
-    for (size_t idx : picks) {
-        // replay forward: each parent link is one push
-        int changes = 0, last_to = -1, pushes = 0;
-        for (uint32_t n = static_cast<uint32_t>(idx); ps.parent[n] != UINT32_MAX; n = ps.parent[n]) {
-            int from = ps.moved_to[n];
-            int dir = opposite(ps.moved_dir[n]);
-            int to = map.next[from][dir];
-            if (last_to >= 0 && from != last_to) ++changes;
-            last_to = to;
-            ++pushes;
-        }
-        // boxes that start on their targets and never move make a dull level
-        std::memcpy(s.data(), &ps.data[idx * w], w);
-        int resting = 0;
-        for (int i = 0; i < k; ++i) resting += map.target[s[i]] ? 1 : 0;
-        double score = pushes + 2.5 * changes - 6.0 * resting;
-        if (best.found && score <= best.score) continue;
-        // player start: a free, non-target cell of the stored area
+    for (int i = 0; i < opt.walks && complete_depth >= 0; ++i) {
+        size_t begin = layers[complete_depth], count = layers[complete_depth + 1] - begin;
+        if (count == 0) break;
+        size_t idx = begin + rng() % count;
+        std::vector<uint8_t> pos(&ps.data[idx * w], &ps.data[idx * w] + w);
+        pull_walk(map, pos, opt.walk_steps, rng);
+        picks.push_back(pos);
+    }
+    for (const auto& pick : picks) {
+        std::memcpy(s.data(), pick.data(), w);
         std::fill(occupied.begin(), occupied.end(), 0);
         for (int i = 0; i < k; ++i) occupied[s[i]] = 1;
         flood(map, occupied, s[k], region, queue);
@@ -320,188 +459,123 @@ void explore_room(const LevelGrid& solved, const GenerateOptions& opt, std::mt19
         for (int x : queue)
             if (!map.target[x]) spots.push_back(x);
         if (spots.empty()) continue;
+        std::sort(spots.begin(), spots.end());
         int player = spots[rng() % spots.size()];
         LevelGrid grid = solved;
         for (int c = 0; c < map.cells; ++c) {
-            int col = map.column[c], row = map.row[c];
             int code = map.target[c] ? CODE_TARGET : CODE_FLOOR;
             if (occupied[c]) code = map.target[c] ? CODE_BOX_ON_TARGET : CODE_BOX;
             if (c == player) code = CODE_PLAYER_START;
-            grid.code[col][row] = code;
+            grid.code[map.column[c]][map.row[c]] = code;
         }
         grid.title = opt.title;
-        best.found = true;
-        best.grid = grid;
-        best.pushes = pushes;
-        best.changes = changes;
-        best.score = score;
-        best.proof = SolveResult();
+        Candidate c;
+        if (!measure(grid, opt, c)) continue;
+        if (too_alike(c.grid, avoid)) continue;
+        rate(c, opt, simple_bound(map, s.data()));
+        c.found = true;
+        if (opt.verbose)
+            std::fprintf(stderr, "    start: pushes %d revisits %d risk %.1f solvable %.0f%% miss %.2f score %.1f\n",
+                         c.analysis.pushes, c.analysis.revisits, c.analysis.risk, 100 * c.analysis.solvable_share,
+                         c.miss, c.score);
+        if (preferred(c, best)) best = c;
     }
 }
 
-
-// Counts how often a solution turns from one box to another.
-int count_box_changes(const LevelGrid& level, const std::string& lurd)
+// Targets by layout: scattered over the room, one store in a corner, two
+// stores apart, or one store round the middle.
+bool place_targets(const Carved& room, int layout, int boxes, std::mt19937_64& rng, std::vector<int>& out)
 {
-    int col = 0, row = 0;
-    for (int c = 0; c < GRID_COLUMNS; ++c)
-        for (int r = 0; r < GRID_ROWS; ++r)
-            if (level.code[c][r] == CODE_PLAYER_START) {
-                col = c;
-                row = r;
+    std::vector<int> floor_cells;
+    for (int i = 0; i < room.width * room.height; ++i)
+        if (room.floor[i]) floor_cells.push_back(i);
+    std::shuffle(floor_cells.begin(), floor_cells.end(), rng);
+    out.clear();
+    if (layout == LAYOUT_SCATTERED) {
+        out.assign(floor_cells.begin(), floor_cells.begin() + boxes);
+        return true;
+    }
+    auto grow = [&](int seed_cell, int want, std::vector<int>& picked) {
+        std::vector<char> taken(room.width * room.height, 0);
+        std::vector<int> order{seed_cell};
+        taken[seed_cell] = 1;
+        for (size_t q = 0; q < order.size() && static_cast<int>(picked.size()) < want; ++q) {
+            int i = order[q];
+            if (std::find(picked.begin(), picked.end(), i) == picked.end() && (q == 0 || rng() % 100 < 75))
+                picked.push_back(i);
+            const int nx[4] = {1, -1, 0, 0}, ny[4] = {0, 0, 1, -1};
+            for (int d = 0; d < 4; ++d) {
+                int x = i % room.width + nx[d], y = i / room.width + ny[d];
+                if (x < 0 || y < 0 || x >= room.width || y >= room.height) continue;
+                int j = y * room.width + x;
+                if (!room.floor[j] || taken[j]) continue;
+                taken[j] = 1;
+                order.push_back(j);
             }
-    int changes = 0, last_c = -1, last_r = -1;
-    for (char ch : lurd) {
-        int dc = 0, dr = 0;
-        switch (ch | 0x20) {
-        case 'l': dc = -1; break;
-        case 'r': dc = 1; break;
-        case 'u': dr = -1; break;
-        case 'd': dr = 1; break;
         }
-        col += dc;
-        row += dr;
-        if (ch >= 'A' && ch <= 'Z') {
-            if (last_c >= 0 && (col != last_c || row != last_r)) ++changes;
-            last_c = col + dc;
-            last_r = row + dr;
-        }
-    }
-    return changes;
-}
-
-// One run of pulls leaning toward pulls that take boxes further from the
-// targets, and now and then staying with the same box. Leaves boxes and
-// player at the most spread-out moment of the run.
-void pull_walk(const LevelMap& map, std::vector<int>& boxes, int& player, int steps, std::mt19937_64& rng)
-{
-    const int k = static_cast<int>(boxes.size());
-    std::vector<char> occupied(map.cells, 0), region(map.cells, 0);
-    std::vector<int> queue;
-    for (int b : boxes) occupied[b] = 1;
-    auto nearest = [&](int cell) {
-        int best_d = PUSH_UNREACHABLE;
-        for (size_t t = 0; t < map.targets.size(); ++t) best_d = std::min<int>(best_d, map.push_distance[t][cell]);
-        return best_d;
     };
-    int last_box = -1, spread = 0, best_spread = -1;
-    std::vector<int> best_boxes = boxes;
-    int best_player = player;
-    struct Pull { int i, a, c, gain; };
-    std::vector<Pull> pulls, away, same;
-    for (int step = 0; step < steps; ++step) {
-        flood(map, occupied, player, region, queue);
-        pulls.clear();
-        away.clear();
-        same.clear();
-        for (int i = 0; i < k; ++i) {
-            int x = boxes[i];
-            for (int e = 0; e < 4; ++e) {
-                int a = map.next[x][e];
-                if (a < 0 || !region[a]) continue;
-                int c = map.next[a][e];
-                if (c < 0 || occupied[c]) continue;
-                Pull p{i, a, c, nearest(a) - nearest(x)};
-                pulls.push_back(p);
-                if (p.gain > 0) away.push_back(p);
-                if (p.gain > 0 && i == last_box) same.push_back(p);
+    auto nearest_to = [&](double fx, double fy) {
+        int best = floor_cells[0];
+        double best_d = 1e9;
+        for (int i : floor_cells) {
+            double dx = i % room.width - fx * (room.width - 1), dy = i / room.width - fy * (room.height - 1);
+            if (dx * dx + dy * dy < best_d) {
+                best_d = dx * dx + dy * dy;
+                best = i;
             }
         }
-        if (pulls.empty()) break;
-        Pull pick = pulls[rng() % pulls.size()];
-        int roll = static_cast<int>(rng() % 100);
-        if (roll < 45 && !same.empty()) pick = same[rng() % same.size()];
-        else if (roll < 80 && !away.empty()) pick = away[rng() % away.size()];
-        occupied[boxes[pick.i]] = 0;
-        occupied[pick.a] = 1;
-        boxes[pick.i] = pick.a;
-        player = pick.c;
-        last_box = pick.i;
-        spread += pick.gain;
-        if (spread > best_spread) {
-            best_spread = spread;
-            best_boxes = boxes;
-            best_player = player;
-        }
+        return best;
+    };
+    if (layout == LAYOUT_CORNER) {
+        grow(nearest_to(rng() % 2, rng() % 2), boxes, out);
+    } else if (layout == LAYOUT_CENTRE) {
+        grow(nearest_to(0.5, 0.5), boxes, out);
+    } else {
+        double side = rng() % 2;
+        grow(nearest_to(side, 0.5 * (rng() % 3)), (boxes + 1) / 2, out);
+        grow(nearest_to(1 - side, 0.5 * (rng() % 3)), boxes, out);
     }
-    boxes = best_boxes;
-    player = best_player;
+    return static_cast<int>(out.size()) == boxes;
 }
 
-// Turns a position into a level, lets the solver prove its fewest pushes and
-// keeps it when it scores better than the best so far.
-void consider_position(const LevelGrid& solved, const LevelMap& map, const std::vector<int>& boxes, int player,
-                       const GenerateOptions& opt, std::mt19937_64& rng, Candidate& best, const char* how)
+bool read_levels(const std::string& path, std::vector<LevelGrid>& levels)
 {
-    const int k = static_cast<int>(boxes.size());
-    std::vector<char> occupied(map.cells, 0), region(map.cells, 0);
-    std::vector<int> queue;
-    for (int b : boxes) occupied[b] = 1;
-    // the player may start anywhere in its area that is not a target
-    flood(map, occupied, player, region, queue);
-    std::vector<int> spots;
-    for (int x : queue)
-        if (!map.target[x]) spots.push_back(x);
-    if (spots.empty()) return;
-    int resting = 0;
-    for (int b : boxes) resting += map.target[b] ? 1 : 0;
-    if (resting * 3 > k) return;
-    player = spots[rng() % spots.size()];
-    LevelGrid grid = solved;
-    for (int c = 0; c < map.cells; ++c) {
-        int code = map.target[c] ? CODE_TARGET : CODE_FLOOR;
-        if (occupied[c]) code = map.target[c] ? CODE_BOX_ON_TARGET : CODE_BOX;
-        if (c == player) code = CODE_PLAYER_START;
-        grid.code[map.column[c]][map.row[c]] = code;
-    }
-    SolveOptions so;
-    so.time_limit = opt.solve_limit;
-    so.fallback_time = 0;
-    SolveResult r = solve_level(grid, so);
-    if (!r.solved || !r.optimal || r.pushes < opt.min_pushes || r.pushes > opt.max_pushes) return;
-    int changes = count_box_changes(grid, r.lurd);
-    double score = r.pushes + 2.5 * changes - 6.0 * resting;
-    if (best.found && score <= best.score) return;
-    grid.title = opt.title;
-    best.found = true;
-    best.grid = grid;
-    best.pushes = r.pushes;
-    best.changes = changes;
-    best.score = score;
-    best.proof = r;
-    if (opt.verbose)
-        std::fprintf(stderr, "  %s: pushes %d changes %d score %.1f proved in %.2f s\n", how, r.pushes, changes,
-                     score, r.seconds);
+    std::string bytes;
+    if (!read_whole_file(path, bytes)) return false;
+    std::vector<LevelProblem> problems;
+    if (path.size() > 4 && path.compare(path.size() - 4, 4, ".xsb") == 0) levels = parse_xsb(bytes, problems);
+    else levels = parse_level_file(bytes, problems);
+    return problems.empty();
 }
 
-// Random pull runs from the solved state, each proved by the solver.
-void walk_room(const LevelGrid& solved, const GenerateOptions& opt, std::mt19937_64& rng, Candidate& best)
+Band parse_band(const std::string& text)
 {
-    LevelMap map;
-    std::string reason;
-    if (!build_level_map(solved, map, reason)) return;
-    for (int w = 0; w < opt.walks; ++w) {
-        std::vector<int> boxes(map.targets.begin(), map.targets.end());
-        std::vector<int> free_cells;
-        for (int c = 0; c < map.cells; ++c)
-            if (!map.target[c]) free_cells.push_back(c);
-        int player = free_cells[rng() % free_cells.size()];
-        pull_walk(map, boxes, player, opt.walk_steps, rng);
-        consider_position(solved, map, boxes, player, opt, rng, best, "walk");
-    }
+    Band b;
+    size_t dash = text.find('-', 1);
+    b.lo = std::atof(text.c_str());
+    b.hi = dash == std::string::npos ? b.lo : std::atof(text.c_str() + dash + 1);
+    if (!text.empty() && text.back() == '+') b.hi = 1e9;
+    return b;
 }
 
 void print_help()
 {
     std::printf("pelmak-levels generate [--seed N] [--width W] [--height H] [--boxes K] [--fill F]\n"
-                "                       [--tries T] [--states S] [--min-pushes P] [--max-pushes P]\n"
-                "                       [--solve-limit SECONDS] [--title TEXT] [--verbose]\n"
-                "                       [--walks N [--walk-steps S]] [--cluster]\n"
-                "                       [--extend PULLS [--extend-tries N]]\n"
-                "Prints the best level found as XSB with its fewest pushes and interaction count.\n"
-                "The room is W x H inside its walls (at most 17 x 11). Without --walks the\n"
-                "backward search is exhaustive up to S positions; with --walks each room gets\n"
-                "N random pull runs of S steps, each proved by the solver.\n");
+                "                       [--layout scattered|corner|two|centre] [--tries T] [--states S]\n"
+                "                       [--positions P] [--starts N] [--walks N [--walk-steps S]]\n"
+                "                       [--pushes A-B] [--revisits A-B]\n"
+                "                       [--risk A-B] [--max-solvable F] [--home-leaves]\n"
+                "                       [--mirror] [--from FILE --level L] [--avoid FILE] [--title TEXT]\n"
+                "                       [--verbose]\n"
+                "Prints the best level found as XSB, with its measures. The room is W x H inside\n"
+                "its walls (at most 17 x 11), or the room and targets of level L of FILE. The\n"
+                "backward search is exhaustive up to S positions; N starts spread over the depths\n"
+                "of the push band are each analysed (up to P positions), trimmed and scored, and so\n"
+                "are the ends of N random pull runs of S pulls from the deepest whole layer: the\n"
+                "start nearest to the bands wins, then the most revisits, risk and pushes beyond\n"
+                "the simple bound. Rooms whose floor overlaps a level of the --avoid file by 0.8\n"
+                "or more are rejected. --mirror makes room and targets the same on both sides.\n"
+                "A band is A-B, A or A+.\n");
 }
 
 } // namespace
@@ -519,17 +593,30 @@ int generate_main(int argc, char** argv)
         else if (a == "--fill") opt.fill = std::atof(value().c_str());
         else if (a == "--tries") opt.tries = std::atoi(value().c_str());
         else if (a == "--states") opt.max_states = std::strtoull(value().c_str(), nullptr, 10);
-        else if (a == "--min-pushes") opt.min_pushes = std::atoi(value().c_str());
-        else if (a == "--max-pushes") opt.max_pushes = std::atoi(value().c_str());
-        else if (a == "--solve-limit") opt.solve_limit = std::atof(value().c_str());
-        else if (a == "--title") opt.title = value();
-        else if (a == "--verbose") opt.verbose = true;
-        else if (a == "--cluster") opt.cluster = true;
-        else if (a == "--extend") opt.extend = std::atoi(value().c_str());
-        else if (a == "--extend-tries") opt.extend_tries = std::atoi(value().c_str());
+        else if (a == "--positions") opt.max_positions = std::strtoull(value().c_str(), nullptr, 10);
+        else if (a == "--starts") opt.starts = std::atoi(value().c_str());
         else if (a == "--walks") opt.walks = std::atoi(value().c_str());
         else if (a == "--walk-steps") opt.walk_steps = std::atoi(value().c_str());
-        else {
+        else if (a == "--pushes") opt.pushes = parse_band(value());
+        else if (a == "--revisits") opt.revisits = parse_band(value());
+        else if (a == "--risk") opt.risk = parse_band(value());
+        else if (a == "--max-solvable") opt.max_solvable = std::atof(value().c_str());
+        else if (a == "--home-leaves") opt.home_leaves = true;
+        else if (a == "--mirror") opt.mirror = true;
+        else if (a == "--from") opt.from_file = value();
+        else if (a == "--level") opt.from_level = std::atoi(value().c_str());
+        else if (a == "--avoid") opt.avoid_file = value();
+        else if (a == "--title") opt.title = value();
+        else if (a == "--verbose") opt.verbose = true;
+        else if (a == "--layout") {
+            std::string v = value();
+            opt.layout = v == "scattered" ? LAYOUT_SCATTERED : v == "corner" ? LAYOUT_CORNER
+                         : v == "two"     ? LAYOUT_TWO_STORES : v == "centre" ? LAYOUT_CENTRE : -2;
+            if (opt.layout == -2) {
+                print_help();
+                return 2;
+            }
+        } else {
             print_help();
             return a == "--help" ? 0 : 2;
         }
@@ -539,78 +626,109 @@ int generate_main(int argc, char** argv)
         print_help();
         return 2;
     }
+    std::vector<LevelGrid> avoid, source;
+    if (!opt.avoid_file.empty() && !read_levels(opt.avoid_file, avoid)) {
+        std::fprintf(stderr, "cannot read the levels of %s\n", opt.avoid_file.c_str());
+        return 2;
+    }
+    if (!opt.from_file.empty()) {
+        if (!read_levels(opt.from_file, source) || opt.from_level < 1 ||
+            opt.from_level > static_cast<int>(source.size())) {
+            std::fprintf(stderr, "no level %d in %s\n", opt.from_level, opt.from_file.c_str());
+            return 2;
+        }
+    }
     Candidate overall;
     for (int t = 0; t < opt.tries; ++t) {
         std::mt19937_64 rng(mix(opt.seed * 1000003ULL + static_cast<uint64_t>(t)));
-        Carved room = carve_room(rng, opt.width, opt.height, opt.fill);
-        std::vector<int> floor_cells;
-        for (int i = 0; i < opt.width * opt.height; ++i)
-            if (room.floor[i]) floor_cells.push_back(i);
-        if (static_cast<int>(floor_cells.size()) < opt.boxes * 3 + 4) continue;
-        LevelGrid solved = room_to_grid(room);
-        // targets in the carved area; the player on some other floor cell
-        std::shuffle(floor_cells.begin(), floor_cells.end(), rng);
-        if (opt.cluster) {
-            // a storage area: targets taken in breadth-first order from one cell, some skipped
-            std::vector<char> taken(room.width * room.height, 0);
-            std::vector<int> order{floor_cells[0]}, picked;
-            taken[floor_cells[0]] = 1;
-            for (size_t q = 0; q < order.size() && static_cast<int>(picked.size()) < opt.boxes; ++q) {
-                int i = order[q];
-                if (q == 0 || rng() % 100 < 75) picked.push_back(i);
-                const int nx[4] = {1, -1, 0, 0}, ny[4] = {0, 0, 1, -1};
-                for (int d = 0; d < 4; ++d) {
-                    int x = i % room.width + nx[d], y = i / room.width + ny[d];
-                    if (x < 0 || y < 0 || x >= room.width || y >= room.height) continue;
-                    int j = y * room.width + x;
-                    if (!room.floor[j] || taken[j]) continue;
-                    taken[j] = 1;
-                    order.push_back(j);
+        LevelGrid solved;
+        if (!source.empty()) {
+            // the level's own room: boxes lifted onto its targets, the player kept
+            solved = source[opt.from_level - 1];
+            for (int c = 0; c < GRID_COLUMNS; ++c)
+                for (int r = 0; r < GRID_ROWS; ++r) {
+                    int& v = solved.code[c][r];
+                    if (v == CODE_BOX) v = CODE_FLOOR;
+                    if (v == CODE_TARGET) v = CODE_BOX_ON_TARGET;
+                }
+            if (t == 0) {
+                // the level as it stands competes too
+                Candidate c;
+                if (measure(source[opt.from_level - 1], opt, c)) {
+                    c.grid.title = opt.title;
+                    c.found = true;
+                    LevelMap map;
+                    std::string reason;
+                    build_level_map(c.grid, map, reason);
+                    rate(c, opt, simple_bound(map, map.start_boxes.data()));
+                    if (preferred(c, overall)) overall = c;
+                    std::fprintf(stderr, "as it stands: pushes %d revisits %d risk %.1f miss %.2f\n",
+                                 c.analysis.pushes, c.analysis.revisits, c.analysis.risk, c.miss);
                 }
             }
-            if (static_cast<int>(picked.size()) < opt.boxes) continue;
-            std::vector<int> rest;
-            for (int i : floor_cells)
-                if (std::find(picked.begin(), picked.end(), i) == picked.end()) rest.push_back(i);
-            floor_cells = picked;
-            floor_cells.insert(floor_cells.end(), rest.begin(), rest.end());
+        } else {
+            int layout = opt.layout >= 0 ? opt.layout : t % 4;
+            std::vector<int> targets;
+            Carved room;
+            if (opt.mirror) {
+                // carve and fill the left half with its middle column, then mirror it
+                const int half = (opt.width + 1) / 2;
+                Carved left = carve_room(rng, half, opt.height, opt.fill);
+                std::vector<int> left_targets;
+                if (!place_targets(left, layout, opt.boxes / 2 + 2, rng, left_targets)) continue;
+                room = Carved{opt.width, opt.height, std::vector<char>(opt.width * opt.height, 0)};
+                for (int y = 0; y < opt.height; ++y)
+                    for (int x = 0; x < half; ++x) {
+                        room.floor[y * opt.width + x] = left.floor[y * half + x];
+                        room.floor[y * opt.width + opt.width - 1 - x] = left.floor[y * half + x];
+                    }
+                // pairs off the middle column; an odd box count adds one target on it
+                for (int i : left_targets) {
+                    int x = i % half, y = i / half;
+                    if (x == opt.width - 1 - x || static_cast<int>(targets.size()) + 2 > opt.boxes) continue;
+                    targets.push_back(y * opt.width + x);
+                    targets.push_back(y * opt.width + opt.width - 1 - x);
+                }
+                if (opt.boxes % 2 == 1 && opt.width % 2 == 1) {
+                    std::vector<int> axis;
+                    for (int y = 0; y < opt.height; ++y)
+                        if (room.floor[y * opt.width + half - 1]) axis.push_back(y * opt.width + half - 1);
+                    if (!axis.empty()) targets.push_back(axis[rng() % axis.size()]);
+                }
+                if (static_cast<int>(targets.size()) != opt.boxes) continue;
+            } else {
+                room = carve_room(rng, opt.width, opt.height, opt.fill);
+                if (!place_targets(room, layout, opt.boxes, rng, targets)) continue;
+            }
+            int floor_count = static_cast<int>(std::count(room.floor.begin(), room.floor.end(), 1));
+            if (floor_count < opt.boxes * 3 + 4) continue;
+            solved = room_to_grid(room);
+            const int ox = AREA_FIRST_COLUMN + ((AREA_LAST_COLUMN - AREA_FIRST_COLUMN + 1) - (room.width + 2)) / 2 + 1;
+            const int oy = AREA_FIRST_ROW + ((AREA_LAST_ROW - AREA_FIRST_ROW + 1) - (room.height + 2)) / 2 + 1;
+            for (int i : targets) solved.code[ox + i % room.width][oy + i / room.width] = CODE_BOX_ON_TARGET;
+            std::vector<int> free_cells;
+            for (int i = 0; i < room.width * room.height; ++i)
+                if (room.floor[i] && std::find(targets.begin(), targets.end(), i) == targets.end())
+                    free_cells.push_back(i);
+            if (free_cells.empty()) continue;
+            int pi = free_cells[rng() % free_cells.size()];
+            solved.code[ox + pi % room.width][oy + pi / room.width] = CODE_PLAYER_START;
         }
-        const int ox = AREA_FIRST_COLUMN + ((AREA_LAST_COLUMN - AREA_FIRST_COLUMN + 1) - (room.width + 2)) / 2 + 1;
-        const int oy = AREA_FIRST_ROW + ((AREA_LAST_ROW - AREA_FIRST_ROW + 1) - (room.height + 2)) / 2 + 1;
-        for (int b = 0; b < opt.boxes; ++b) {
-            int i = floor_cells[b];
-            solved.code[ox + i % room.width][oy + i / room.width] = CODE_BOX_ON_TARGET;
-        }
-        int pi = floor_cells[opt.boxes];
-        solved.code[ox + pi % room.width][oy + pi / room.width] = CODE_PLAYER_START;
         Candidate best;
-        if (opt.walks > 0) {
-            walk_room(solved, opt, rng, best);
-            if (best.found && (!overall.found || best.score > overall.score)) overall = best;
-            continue;
-        }
-        explore_room(solved, opt, rng, best);
+        explore_room(solved, opt, rng, avoid, best);
         if (!best.found) continue;
-        if (overall.found && best.score <= overall.score) continue;
-        SolveOptions so;
-        so.time_limit = opt.solve_limit;
-        so.fallback_time = 0;
-        SolveResult r = solve_level(best.grid, so);
-        if (!r.solved || !r.optimal || r.pushes != best.pushes) {
-            std::fprintf(stderr, "try %d: pushes %d score %.1f not proven in %.1f s (solver %s, %d pushes)\n", t,
-                         best.pushes, best.score, opt.solve_limit, r.solved ? "solved" : "failed", r.pushes);
-            continue;
-        }
-        best.proof = r;
-        overall = best;
-        std::fprintf(stderr, "try %d: pushes %d changes %d score %.1f solved in %.2f s\n", t, best.pushes,
-                     best.changes, best.score, r.seconds);
+        std::fprintf(stderr, "try %d: pushes %d revisits %d risk %.1f solvable %.0f%% miss %.2f score %.1f\n", t,
+                     best.analysis.pushes, best.analysis.revisits, best.analysis.risk,
+                     100 * best.analysis.solvable_share, best.miss, best.score);
+        if (preferred(best, overall)) overall = best;
     }
     if (!overall.found) {
         std::fprintf(stderr, "no level found\n");
         return 1;
     }
-    std::printf("; pushes %d changes %d solve %.2f s\n; %s\n\n%s", overall.pushes, overall.changes,
-                overall.proof.seconds, overall.grid.title.c_str(), format_xsb_level(overall.grid).c_str());
+    const LevelAnalysis& a = overall.analysis;
+    std::printf("; pushes %d revisits %d risk %.1f solvable %.0f%% boxes %d floor %d haul %.0f%% miss %.2f\n; %s\n\n%s",
+                a.pushes, a.revisits, a.risk, 100 * a.solvable_share, a.boxes, a.floor, 100 * a.haul_share,
+                overall.miss, overall.grid.title.c_str(), format_xsb_level(overall.grid).c_str());
     return 0;
 }

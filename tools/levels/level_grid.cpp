@@ -169,7 +169,9 @@ std::vector<LevelGrid> parse_xsb(const std::string& text, std::vector<LevelProbl
             continue;
         }
         std::string t = trim(line);
-        if (!t.empty() && t[0] == ';') pending_title = title_from_comment(t.substr(1));
+        // "; idea: ..." says what a level teaches; it names nothing.
+        if (!t.empty() && t[0] == ';' && trim(t.substr(1)).rfind("idea:", 0) != 0)
+            pending_title = title_from_comment(t.substr(1));
         ++i;
     }
     return levels;

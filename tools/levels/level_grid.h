@@ -51,7 +51,8 @@ bool code_has_box(int code);
 bool code_is_target(int code);
 
 // XSB: '#' wall, ' ' '-' '_' floor, '.' target, '$' box, '*' box on target,
-// '@' player, '+' player on target; ';' starts a comment (the title line).
+// '@' player, '+' player on target; ';' starts a comment (the title line;
+// "; idea: ..." lines are left out).
 // The room is centred in the visible area; floor the player cannot reach
 // becomes outside ground.
 std::vector<LevelGrid> parse_xsb(const std::string& text, std::vector<LevelProblem>& problems);
