@@ -158,12 +158,13 @@ extern "C" {
 
 void __real_al_rest(double seconds);
 
-// Another test's X server can be slow to let go of a display: try again.
+// Another test's X server can be slow to let go of a display, more so on a
+// busy machine: try again for up to ten seconds.
 ALLEGRO_DISPLAY* __real_al_create_display(int w, int h);
 ALLEGRO_DISPLAY* __wrap_al_create_display(int w, int h) {
     ALLEGRO_DISPLAY* display = __real_al_create_display(w, h);
-    for (int attempt = 0; !display && run && attempt < 5; attempt++) {
-        __real_al_rest(0.2);
+    for (int attempt = 0; !display && run && attempt < 40; attempt++) {
+        __real_al_rest(0.25);
         display = __real_al_create_display(w, h);
     }
     return display;
