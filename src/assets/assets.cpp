@@ -13,6 +13,7 @@
 #include <allegro5/allegro_ttf.h>
 
 #include "assets/display_loss.h"
+#include "assets/music.h"
 #include "assets/ui_texts.h"
 #include "core/stop_requests.h"
 #include "render/board_renderer.h"
@@ -169,7 +170,7 @@ void start_up() {
     game_assets.sample_push = load_sound("media/s2.wav");
     game_assets.sample_stuck = load_sound("media/s2.wav");
     game_assets.sample_result = load_sound("media/s3.wav");
-    game_assets.music_track = load_sound("media/Lumavale.ogg");
+    open_music();
 
     load_ui_texts();
     prepare_tile_atlas();
@@ -197,7 +198,7 @@ void shut_down() {
     release(game_assets.sample_push, al_destroy_sample);
     release(game_assets.sample_stuck, al_destroy_sample);
     release(game_assets.sample_result, al_destroy_sample);
-    release(game_assets.music_track, al_destroy_sample);
+    close_music();
     release(game_assets.font_bold_40, al_destroy_font);
     release(game_assets.font_bold_26, al_destroy_font);
     release(game_assets.font_22, al_destroy_font);
@@ -212,4 +213,5 @@ void play_sample(ALLEGRO_SAMPLE* sample, float gain, float speed) {
 
 void stop_all_samples() {
     if (audio_ready) al_stop_samples();
+    stop_music();
 }

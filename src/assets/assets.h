@@ -27,7 +27,7 @@ struct GameAssets {
     ALLEGRO_SAMPLE* sample_push;
     ALLEGRO_SAMPLE* sample_stuck;
     ALLEGRO_SAMPLE* sample_result;
-    ALLEGRO_SAMPLE* music_track;
+    ALLEGRO_AUDIO_STREAM* music_track;  // media/Lumavale.ogg; null without a sound device
 };
 
 extern GameAssets game_assets;
@@ -44,6 +44,7 @@ void shut_down();
 // Starts a sample once on the default mixer, centred; silently nothing
 // without a sound device or a free voice.
 void play_sample(ALLEGRO_SAMPLE* sample, float gain, float speed);
+// The music stream too.
 void stop_all_samples();
 
 // Makes the display's back buffer the drawing target again.

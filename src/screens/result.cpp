@@ -6,6 +6,7 @@
 #include <allegro5/allegro_primitives.h>
 
 #include "assets/assets.h"
+#include "assets/music.h"
 #include "assets/ui_texts.h"
 #include "core/input.h"
 #include "core/moves.h"
@@ -205,7 +206,7 @@ static void advance_loop_values(ResultLoop& loop) {
 static void draw_finale_pass(ResultLoop& loop, ResultPanel panel) {
     if (loop.finale_count == 1 && !loop.music_started) {
         // The finale's music plays even with the cues switched off.
-        play_sample(game_assets.music_track, 0.7f, 1.0f);
+        start_music(0.7f);
         loop.music_started = true;
     }
     al_draw_rectangle(panel.x1, RESULT_PANEL_TOP, panel.x2, RESULT_PANEL_BOTTOM, al_map_rgb(0, 200, 50), 4);

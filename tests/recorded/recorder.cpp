@@ -89,7 +89,6 @@ Sound role_of(ALLEGRO_SAMPLE* sample) {
     if (sample == a.sample_push) return Sound::push;
     if (sample == a.sample_stuck) return Sound::stuck;
     if (sample == a.sample_result) return Sound::result;
-    if (sample == a.music_track) return Sound::music;
     return Sound::other;
 }
 
