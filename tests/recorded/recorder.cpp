@@ -50,6 +50,14 @@ struct FakeSample {
     std::string_view file;
 };
 std::set<ALLEGRO_SAMPLE*> fake_samples;
+// A stream is a name and the settings the game gave it, never decoded.
+struct FakeStream {
+    std::string_view file;
+    float gain = 1, pan = 0, speed = 1;
+    int mode = ALLEGRO_PLAYMODE_ONCE;
+    bool attached = false;
+};
+std::set<ALLEGRO_AUDIO_STREAM*> fake_streams;
 
 std::string_view intern(std::string_view text) { return *strings.emplace(text).first; }
 
@@ -90,6 +98,10 @@ Sound role_of(ALLEGRO_SAMPLE* sample) {
     if (sample == a.sample_stuck) return Sound::stuck;
     if (sample == a.sample_result) return Sound::result;
     return Sound::other;
+}
+
+Sound role_of(ALLEGRO_AUDIO_STREAM* stream) {
+    return stream && stream == game_assets.music_track ? Sound::music : Sound::other;
 }
 
 void record(Event& event) {
@@ -492,6 +504,82 @@ void __wrap_al_stop_sample(ALLEGRO_SAMPLE_ID* id) {
     event.sound = Sound::none;
     event.flags = 1;
     record(event);
+}
+
+// The music stream: its start is recorded as a sample event with the
+// stream's settings, its stop as a stop_samples event naming the sound.
+
+ALLEGRO_AUDIO_STREAM* __real_al_load_audio_stream(const char*, size_t, unsigned int);
+ALLEGRO_AUDIO_STREAM* __wrap_al_load_audio_stream(const char* filename, size_t buffers, unsigned int samples) {
+    if (!run) return __real_al_load_audio_stream(filename, buffers, samples);
+    if (access(filename, R_OK) != 0) return nullptr;
+    auto* stream = reinterpret_cast<ALLEGRO_AUDIO_STREAM*>(new FakeStream{intern(filename)});
+    fake_streams.insert(stream);
+    return stream;
+}
+
+static FakeStream* fake(ALLEGRO_AUDIO_STREAM* stream) {
+    return fake_streams.count(stream) ? reinterpret_cast<FakeStream*>(stream) : nullptr;
+}
+
+void __real_al_destroy_audio_stream(ALLEGRO_AUDIO_STREAM*);
+void __wrap_al_destroy_audio_stream(ALLEGRO_AUDIO_STREAM* stream) {
+    if (FakeStream* f = fake(stream)) {
+        fake_streams.erase(stream);
+        delete f;
+        return;
+    }
+    __real_al_destroy_audio_stream(stream);
+}
+
+#define STREAM_SETTING(name, type, field)                                          \
+    bool __real_al_set_audio_stream_##name(ALLEGRO_AUDIO_STREAM*, type);           \
+    bool __wrap_al_set_audio_stream_##name(ALLEGRO_AUDIO_STREAM* stream, type value) { \
+        FakeStream* f = fake(stream);                                              \
+        if (!f) return __real_al_set_audio_stream_##name(stream, value);           \
+        f->field = value;                                                          \
+        return true;                                                               \
+    }
+STREAM_SETTING(gain, float, gain)
+STREAM_SETTING(pan, float, pan)
+STREAM_SETTING(speed, float, speed)
+STREAM_SETTING(playmode, ALLEGRO_PLAYMODE, mode)
+#undef STREAM_SETTING
+
+bool __real_al_rewind_audio_stream(ALLEGRO_AUDIO_STREAM*);
+bool __wrap_al_rewind_audio_stream(ALLEGRO_AUDIO_STREAM* stream) {
+    return fake(stream) ? true : __real_al_rewind_audio_stream(stream);
+}
+
+bool __real_al_attach_audio_stream_to_mixer(ALLEGRO_AUDIO_STREAM*, ALLEGRO_MIXER*);
+bool __wrap_al_attach_audio_stream_to_mixer(ALLEGRO_AUDIO_STREAM* stream, ALLEGRO_MIXER* mixer) {
+    FakeStream* f = fake(stream);
+    if (!f) return __real_al_attach_audio_stream_to_mixer(stream, mixer);
+    f->attached = true;
+    return true;
+}
+
+bool __real_al_detach_audio_stream(ALLEGRO_AUDIO_STREAM*);
+bool __wrap_al_detach_audio_stream(ALLEGRO_AUDIO_STREAM* stream) {
+    FakeStream* f = fake(stream);
+    if (!f) return __real_al_detach_audio_stream(stream);
+    f->attached = false;
+    return true;
+}
+
+bool __real_al_set_audio_stream_playing(ALLEGRO_AUDIO_STREAM*, bool);
+bool __wrap_al_set_audio_stream_playing(ALLEGRO_AUDIO_STREAM* stream, bool playing) {
+    FakeStream* f = fake(stream);
+    if (!f) return __real_al_set_audio_stream_playing(stream, playing);
+    if (!f->attached) return false;   // as the library: a stream plays only on a mixer
+    if (run) {
+        Event event{playing ? Kind::sample : Kind::stop_samples};
+        event.sound = role_of(stream);
+        event.text = f->file;
+        event.gain = f->gain, event.pan = f->pan, event.speed = f->speed, event.mode = f->mode;
+        record(event);
+    }
+    return true;
 }
 
 // Input ----------------------------------------------------------------------------------

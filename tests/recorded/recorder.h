@@ -47,8 +47,8 @@ enum class Kind : uint8_t {
     rectangle,         // outline: x, y to x2, y2, colour, thickness
     filled_rectangle,  // x, y to x2, y2, colour
     clear,             // colour
-    sample,            // sound, gain, pan, speed, mode
-    stop_samples,      // al_stop_samples (all), or al_stop_sample (sound none)
+    sample,            // sound, gain, pan, speed, mode (a sample, or the music stream started)
+    stop_samples,      // al_stop_samples (all), al_stop_sample (sound none, flags 1), or the music stream stopped (sound music)
     save,              // the progress file's bytes right after a save, in text
     enter,             // a game operation begins: text is its name
     leave,             // and ends
