@@ -40,6 +40,7 @@ struct CutOff {
 };
 
 Run* run = nullptr;              // the run under way, if any
+bool game_ran = false;           // the library's threads are running in this process
 const Script* script = nullptr;
 double clock_seconds = 0;        // advanced by the rests instead of sleeping
 bool audio_installed = false;
@@ -665,6 +666,7 @@ void __wrap__Z13save_progressv() {
 Run play(const Script& the_script) {
     Run the_run;
     run = &the_run;
+    game_ran = true;
     script = &the_script;
     clock_seconds = 0;
     audio_installed = false;
@@ -916,6 +918,9 @@ std::string describe_status(int status) {
 }  // namespace
 
 void in_fresh_process(const std::function<void()>& body, bool new_folder) {
+    // A fork copies only the calling thread: the library would wait forever
+    // for its own threads in the child.
+    ASSERT_FALSE(game_ran) << "in_fresh_process after play() in the same process";
     std::string previous = fs::current_path().string();
     std::string outer = scratch;
     if (new_folder || outer.empty()) make_scratch_folder();

@@ -108,7 +108,7 @@ struct Script {
     std::function<void(const Run&)> before_flip{};  // e.g. to capture the back buffer (with draw)
     bool draw = false;                            // draw and flip for real
     bool sound_device = true;                     // false: the game finds no audio
-    long max_polls = 4'000'000;                   // keyboard polls before the run is cut off
+    long max_polls = 500'000;                     // keyboard polls before the run is cut off
     int max_frames = 200'000;
 };
 
