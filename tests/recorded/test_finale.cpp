@@ -79,7 +79,7 @@ std::string sig(const Event& e) {
             return line;
         case Kind::rest: snprintf(line, sizeof line, "rest %.6f", e.seconds); return line;
         case Kind::flip: return "flip";
-        case Kind::stop_samples: return "stop samples";
+        case Kind::stop_samples: return e.sound == Sound::music ? "stop music" : "stop samples";
         default: return describe(e);
     }
 }
@@ -181,7 +181,15 @@ private:
         expected.push_back(rest);
         expected.push_back(Event{Kind::flip});
         bool ending = passes == end_pass_ || m.count > 102;
-        if (ending) expected.push_back(Event{Kind::stop_samples});
+        if (ending) {
+            expected.push_back(Event{Kind::stop_samples});
+            // The music is a stream of its own, stopped with the samples.
+            if (model_.music_started) {
+                Event music_stop{Kind::stop_samples};
+                music_stop.sound = Sound::music;
+                expected.push_back(music_stop);
+            }
+        }
 
         std::vector<std::string> want, got;
         for (const Event& e : expected) want.push_back(sig(e));
