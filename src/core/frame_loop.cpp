@@ -5,6 +5,7 @@
 #include "assets/assets.h"
 #include "core/input.h"
 #include "core/moves.h"
+#include "core/quiet_idle.h"
 #include "core/status_bar.h"
 #include "level/board.h"
 #include "level/progress.h"
@@ -61,9 +62,18 @@ static void start_level_afresh() {
     reset_move_state();
 }
 
+static bool game_ends() { return key_held(ALLEGRO_KEY_ESCAPE) || quit_requested == 1; }
+
 bool run_frame() {
     read_keyboard();
     update_hotspot();
+    bool quiet = frame_is_quiet();
+    if (quiet && picture_on_screen()) {
+        undo_pause = false;
+        al_rest(quiet_frame_rest());
+        return !game_ends();
+    }
+
     if (move_step == 0) try_start_move();
     advance_move();
 
@@ -84,6 +94,7 @@ bool run_frame() {
         save_progress();
         show_result();
         start_level_afresh();
+        quiet = false;  // the result screen's last picture is on screen, not this frame's
     }
 
     if (hotspot_clicked(HOTSPOT_MENU) && show_menu(&quit_requested)) start_level_afresh();
@@ -99,13 +110,14 @@ bool run_frame() {
     if (key_held(ALLEGRO_KEY_F12)) toggle_display_mode();
 
     al_flip_display();
+    note_frame_flipped(quiet);
     if (move_step == MOVE_FRAMES) finish_move();
 
     al_rest(step_delay);
     if (pushing) al_rest(PUSH_EXTRA_REST);
     if (undo_pause) al_rest(UNDO_REST);
 
-    return !(key_held(ALLEGRO_KEY_ESCAPE) || quit_requested == 1);
+    return !game_ends();
 }
 
 void run_quit_sequence() {

@@ -24,6 +24,8 @@ static bool region_transparent(ALLEGRO_BITMAP* bitmap, int x, int y, int width, 
     return transparent;
 }
 
+static bool box_on_target(int floor, int object) { return object > 0 && floor == CELL_TARGET; }
+
 void draw_tile(int value, float x, float y) {
     // Signed remainder and quotient, as the atlas rule has always been written;
     // scaled as floats, since a level file may hold any int (-2147483648 / 4 * 50 overflows).
@@ -58,13 +60,21 @@ void draw_board() {
             float y = cell_screen_y(row);
             if (floor < 0 || floor > 7 || !tile_invisible[floor]) draw_tile(floor, x, y);
             if (object_tile_drawn(object)) draw_tile(object, x, y);
-            if (object > 0 && floor == CELL_TARGET) boxes_on_targets++;
+            if (box_on_target(floor, object)) boxes_on_targets++;
         }
 
     al_draw_scaled_bitmap(game_assets.tile_atlas, 0, 160, 10, 36, 0, 13, 1024, 36, 0);
     al_draw_tinted_scaled_bitmap(game_assets.tile_atlas, al_map_rgba(1, 1, 1, 66), 180, 80, 10, 10,
                                  0, 49, 1024, 10, 0);
     al_hold_bitmap_drawing(false);
+}
+
+int count_boxes_on_targets() {
+    int count = 0;
+    for (int row = 0; row < BOARD_ROWS; row++)
+        for (int column = 0; column < BOARD_COLUMNS; column++)
+            count += box_on_target(board.floor_layer[column][row], board.object_layer[column][row]);
+    return count;
 }
 
 void find_invisible_tiles() {

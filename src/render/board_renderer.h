@@ -17,6 +17,8 @@ void draw_tile(int value, float x, float y);
 bool object_tile_drawn(int value);
 
 void draw_board();
+// What draw_board adds to boxes_on_targets, without drawing.
+int count_boxes_on_targets();
 // Paints the box tile at start-up and notes which tiles draw nothing.
 void prepare_tile_atlas();
 void find_invisible_tiles();

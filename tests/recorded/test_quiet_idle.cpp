@@ -1,0 +1,105 @@
+// The play screen at rest: a frame that would draw the picture already on
+// screen only rests; every frame that changes something is drawn and
+// flipped as before, and the picture is drawn again every 0.2 s.
+#include <set>
+
+#include <allegro5/allegro.h>
+
+#include "recorded_checks.h"
+#include "recorder.h"
+
+using namespace recorded;
+
+namespace {
+
+// The player at (5, 5), a box at (6, 5), its target far off at (10, 5).
+const std::vector<std::string> IDLE_LEVEL = {
+    "000000000000000000000", "000000000000000000000", "000000000000000000000", "000444444444000000000",
+    "000422222224000000000", "000426522234000000000", "000422222224000000000", "000444444444000000000",
+    "000000000000000000000", "000000000000000000000", "000000000000000000000", "000000000000000000000",
+    "000000000000000000000", "000000000000000000000", "000000000000000000000", "000000000000000000000",
+};
+
+bool drawing(const Event& e) {
+    switch (e.kind) {
+        case Kind::picture: case Kind::text: case Kind::line: case Kind::rectangle: case Kind::filled_rectangle:
+        case Kind::clear: case Kind::target: case Kind::flip: return true;
+        default: return false;
+    }
+}
+
+// The pointer: over no button, then over the info button (250), elsewhere
+// on it (260), off it again (265); the primary button held there (270-272).
+void pointer(const Run& r, Held& held) {
+    if (r.polling != Kind::mouse) return;
+    held.mouse_x = 300, held.mouse_y = 600;
+    if (r.frame >= 250 && r.frame < 265) held.mouse_x = r.frame < 260 ? 760 : 770, held.mouse_y = 30;
+    if (r.frame >= 270 && r.frame <= 272) held.buttons = 1;
+}
+
+}  // namespace
+
+RECORDED_TEST(QuietIdle, OnlyFramesThatChangeThePictureAreDrawn) {
+    write_file("media/mapy30.txt", level_file({IDLE_LEVEL}));
+    Run run = play({.input = together({pointer, hold(ALLEGRO_KEY_RIGHT, 150, 150), hold(ALLEGRO_KEY_I, 300, 300),
+                                       quit_at(350)})});
+    ASSERT_EQ(run.frames_played, 351);
+
+    // 100: the repaint 0.2 s after frame 0's flip; 200: the figure stands again.
+    std::set<int> expected = {0, 100, 200, 251, 266, 300, 301, 350};
+    for (int frame = 150; frame < 200; frame++) expected.insert(frame);  // the push, all 50 frames
+    for (int frame = 270; frame <= 274; frame++) expected.insert(frame); // the button, the poll after, then once quiet
+    std::set<int> drawn;
+    for (int frame = 0; frame < run.frames_played; frame++) {
+        auto events = run.frame_events(frame);
+        int flips = count(events, Kind::flip);
+        EXPECT_LE(flips, 1) << "frame " << frame;
+        if (flips == 1) {
+            drawn.insert(frame);
+            continue;
+        }
+        SCOPED_TRACE("frame " + std::to_string(frame) + ", not drawn");
+        for (const Event& e : events) EXPECT_FALSE(drawing(e)) << describe(e);
+        auto rests = only(events, Kind::rest);
+        ASSERT_EQ(rests.size(), 1u);
+        EXPECT_NEAR(rests[0].seconds, 0.002, 1e-6);
+    }
+    EXPECT_EQ(drawn, expected);
+
+    // A drawn frame draws it all: board, figure, status bar, sound icon.
+    for (int frame : {100, 200, 251}) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        auto pictures = only(run.frame_events(frame), Kind::picture);
+        ASSERT_FALSE(pictures.empty());
+        EXPECT_EQ(pictures.front().picture, Pic::background);
+        EXPECT_EQ(pictures.back().sx, 350);  // the sound icon, last
+        EXPECT_GE(count(run.frame_events(frame), Kind::text), 6);
+    }
+    // The info button lit from the frame after the pointer came, the panel with I.
+    auto lit = [&](int frame) {
+        for (const Event& e : only(run.frame_events(frame), Kind::picture))
+            if (e.sx == 10 && e.sy == 205) return true;
+        return false;
+    };
+    EXPECT_TRUE(lit(251));
+    EXPECT_FALSE(lit(266));
+    EXPECT_EQ(count_calls(run.frame_events(300), "draw_info_panel"), 1);
+    EXPECT_EQ(count_calls(run.frame_events(301), "draw_info_panel"), 0);
+}
+
+// At the fastest speed a frame rests nothing: one that is not drawn rests
+// 2 ms, so that standing still does not take a whole processor.
+RECORDED_TEST(QuietIdle, FastestSpeedStillRests) {
+    write_file("media/dane.txt", stored_progress("0 4 0 1 1"));
+    Run run = play({.input = quit_at(10)});
+    auto first = only(run.frame_events(0), Kind::rest);
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0].seconds, 0);
+    for (int frame = 1; frame < 10; frame++) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        EXPECT_EQ(count(run.frame_events(frame), Kind::flip), 0);
+        auto rests = only(run.frame_events(frame), Kind::rest);
+        ASSERT_EQ(rests.size(), 1u);
+        EXPECT_NEAR(rests[0].seconds, 0.002, 1e-9);
+    }
+}
