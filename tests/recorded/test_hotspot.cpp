@@ -38,18 +38,21 @@ RECORDED_TEST(Hotspot, TopBarButtonEdges) {
         }
         quit_at(n)(r, held);
     }});
+    // A frame that would draw the picture on screen is not drawn: what shows
+    // is the last frame flipped.
+    auto lit_on_screen = [&](int frame) {
+        while (frame > 0 && count(run.frame_events(frame), Kind::flip) == 0) frame--;
+        int lit = 0;
+        for (const Event& e : only(run.frame_events(frame), Kind::picture))
+            if (e.picture == Pic::tile_atlas && e.sy == 205) lit = e.sx == 10 ? 101 : e.sx == 80 ? 102 : e.sx == 180 ? 103 : -1;
+        return lit;
+    };
     for (int k = 0; k < n; k++) {
         SCOPED_TRACE(at(cases[k].pointer));
-        int lit = 0;
-        for (const Event& e : only(run.frame_events(k + 1), Kind::picture))
-            if (e.picture == Pic::tile_atlas && e.sy == 205) lit = e.sx == 10 ? 101 : e.sx == 80 ? 102 : e.sx == 180 ? 103 : -1;
-        EXPECT_EQ(lit, cases[k].code);
+        EXPECT_EQ(lit_on_screen(k + 1), cases[k].code);
         // The frame that polled it still shows the previous pointer's button.
         if (k > 0 && cases[k].code != cases[k - 1].code) {
-            int before = 0;
-            for (const Event& e : only(run.frame_events(k), Kind::picture))
-                if (e.picture == Pic::tile_atlas && e.sy == 205) before = e.sx == 10 ? 101 : e.sx == 80 ? 102 : 103;
-            EXPECT_EQ(before, cases[k - 1].code);
+            EXPECT_EQ(lit_on_screen(k), cases[k - 1].code);
         }
     }
 }
