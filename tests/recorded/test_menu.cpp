@@ -269,6 +269,11 @@ RECORDED_TEST(Menu, EveryKeyAndItem) {
             EXPECT_EQ(count(menu, Kind::flip), c.chosen_in_pass + 1);
             EXPECT_EQ(run.calls("select_level"), c.outcome == SELECTION ? 1 : 0);
             EXPECT_EQ(count_calls(menu, "load_level"), c.outcome == NEW_GAME ? 1 : 0);
+            // The new game's level comes without build-up or fade: only the start's.
+            if (c.outcome != SELECTION) {
+                EXPECT_EQ(run.calls("build_up_level"), 1);
+                EXPECT_EQ(run.calls("fade_in_board"), 1);
+            }
 
             // ESC from the menu or the selection is still held in the frame's own
             // ESC test: the game ends with the frame in which the menu opened,
