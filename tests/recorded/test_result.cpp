@@ -476,6 +476,10 @@ RECORDED_TEST(Result, ProgressAfterALevelPickedFromTheSelection) {
                 for (const Event& e : only(screen.entry, Kind::text))
                     if (e.y == 310) line = std::string(e.text);
                 EXPECT_EQ(line, c.level_lines[n]) << "result screen " << n;
+                // Beyond the file: the push line alone, no prompt.
+                int prompts = 0;
+                for (const Event& e : only(screen.entry, Kind::text)) prompts += e.y == 385;
+                EXPECT_EQ(prompts, c.level_lines[n].empty() ? 0 : 1) << "result screen " << n;
                 ASSERT_FALSE(screen.passes.empty());
                 int panels = 0;
                 for (const Event& e : only(screen.passes[0], Kind::picture)) panels += e.picture == Pic::result_buffer;
