@@ -191,6 +191,7 @@ RECORDED_TEST(Moves, PushAndStuckCuesByWhatLiesBeyond) {
         const char* row;  // row 5; the player at column 5 pushes right
         const char* progress;
         std::vector<Sound> cues;
+        bool undo = false;  // BACKSPACE once the push is over: its cue follows
     } cases[] = {
         {"free floor beyond", "000426522234000000000", "0.002 2 0 1 1", {Sound::push}},
         {"a wall beyond", "000426524300000000000", "0.002 2 0 1 1", {Sound::push, Sound::stuck}},
@@ -198,6 +199,8 @@ RECORDED_TEST(Moves, PushAndStuckCuesByWhatLiesBeyond) {
         {"a wall beyond, cues off", "000426524300000000000", "0.002 2 1 1 1", {}},
         {"a wall beyond, sound 2", "000426524300000000000", "0.002 2 2 1 1", {}},
         {"two boxes in a row", "000426552234000000000", "0.002 2 0 1 1", {}},
+        {"push and undo", "000426522234000000000", "0.002 2 0 1 1", {Sound::push, Sound::push}, true},
+        {"push and undo, cues off", "000426522234000000000", "0.002 2 1 1 1", {}, true},
     };
     for (const Case& c : cases) {
         in_fresh_process([&c] {
@@ -206,9 +209,12 @@ RECORDED_TEST(Moves, PushAndStuckCuesByWhatLiesBeyond) {
             level[5] = c.row;
             write_file("media/mapy30.txt", level_file({level}));
             write_file("media/dane.txt", stored_progress(c.progress));
-            Run run = play({.input = together({hold(ALLEGRO_KEY_RIGHT, 0, 0), quit_at(0)})});
+            int last = c.undo ? 50 : 0;
+            Run run = play({.input = together({hold(ALLEGRO_KEY_RIGHT, 0, 0), hold(ALLEGRO_KEY_BACKSPACE, 50, 50),
+                                               quit_at(last)})});
             std::vector<Sound> cues;
-            for (const Event& e : only(run.frame_events(0), Kind::sample)) {
+            for (const Event& e : only(run.events, Kind::sample)) {
+                if (e.frame < 0) continue;
                 cues.push_back(e.sound);
                 EXPECT_FLOAT_EQ(e.gain, 0.6f);
                 EXPECT_FLOAT_EQ(e.speed, 1.0f);
