@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <tuple>
 #include <unordered_set>
 
 #include <sys/wait.h>
@@ -41,6 +42,8 @@ struct CutOff {
 
 Run* run = nullptr;              // the run under way, if any
 bool game_ran = false;           // the library's threads are running in this process
+int report_fd = -1;              // in a test's child: the pipe to the test process
+void send(int fd, char type, const std::string& file, int line, const std::string& message);
 const Script* script = nullptr;
 double clock_seconds = 0;        // advanced by the rests instead of sleeping
 bool audio_installed = false;
@@ -170,14 +173,20 @@ extern "C" {
 
 void __real_al_rest(double seconds);
 
-// Another test's X server can be slow to let go of a display, more so on a
-// busy machine: try again for up to ten seconds.
+// On a busy machine the library now and then cannot make a display, and
+// then not again in the same process: a few tries, then the test starts
+// again in a new process (see in_fresh_process).
 ALLEGRO_DISPLAY* __real_al_create_display(int w, int h);
 ALLEGRO_DISPLAY* __wrap_al_create_display(int w, int h) {
     ALLEGRO_DISPLAY* display = __real_al_create_display(w, h);
-    for (int attempt = 0; !display && run && attempt < 40; attempt++) {
+    for (int attempt = 0; !display && run && attempt < 4; attempt++) {
         __real_al_rest(0.25);
         display = __real_al_create_display(w, h);
+    }
+    if (!display && run && report_fd >= 0) {
+        fprintf(stderr, "recorded: no display; the test starts again in a new process\n");
+        send(report_fd, 'D', "", 0, "");
+        _exit(75);
     }
     return display;
 }
@@ -917,22 +926,28 @@ std::string describe_status(int status) {
 
 }  // namespace
 
-void in_fresh_process(const std::function<void()>& body, bool new_folder) {
-    // A fork copies only the calling thread: the library would wait forever
-    // for its own threads in the child.
-    ASSERT_FALSE(game_ran) << "in_fresh_process after play() in the same process";
-    std::string previous = fs::current_path().string();
-    std::string outer = scratch;
-    if (new_folder || outer.empty()) make_scratch_folder();
-    fs::current_path(scratch);
+// One child: its packets, or none when it could not get a display.
+struct ChildResult {
+    std::string packets;
+    int status = 0;
+};
 
+static ChildResult run_child(const std::function<void()>& body) {
+    ChildResult result;
     int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
+    if (pipe(fds) != 0) {
+        perror("pipe");
+        abort();
+    }
     fflush(nullptr);
     pid_t pid = fork();
-    ASSERT_GE(pid, 0);
+    if (pid < 0) {
+        perror("fork");
+        abort();
+    }
     if (pid == 0) {
         close(fds[0]);
+        report_fd = fds[1];
         testing::TestEventListeners& listeners = testing::UnitTest::GetInstance()->listeners();
         delete listeners.Release(listeners.default_result_printer());
         listeners.Append(new Forwarder(fds[1]));
@@ -949,49 +964,77 @@ void in_fresh_process(const std::function<void()>& body, bool new_folder) {
         send(fds[1], 'E', "", 0, "");
         _exit(0);
     }
-
     close(fds[1]);
-    std::string packets;
     char buffer[65536];
     for (;;) {
         ssize_t n = read(fds[0], buffer, sizeof buffer);
         if (n <= 0) break;
-        packets.append(buffer, n);
+        result.packets.append(buffer, n);
     }
     close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
+    waitpid(pid, &result.status, 0);
+    return result;
+}
 
-    bool ended = false;
-    size_t at = 0;
-    auto take = [&packets, &at]() {
-        uint32_t n = 0;
-        memcpy(&n, packets.data() + at, sizeof n);
-        at += sizeof n;
-        std::string s = packets.substr(at, n);
-        at += n;
-        return s;
-    };
-    while (at < packets.size()) {
-        char type = packets[at++];
-        std::string file = take();
-        int line = std::stoi(take());
-        std::string message = take();
-        if (type == 'E') ended = true;
-        else ADD_FAILURE_AT(file.c_str(), line) << message;
-    }
-    if (!ended) ADD_FAILURE() << "the test's process ended before the test did (" << describe_status(status) << ")";
-
-    fs::current_path(previous);
-    if (scratch != outer) {
-        if (!getenv("PELMAK_KEEP_SCRATCH")) {
-            std::error_code ignored;
-            fs::remove_all(scratch, ignored);
-        } else {
-            printf("scratch folder kept: %s\n", scratch.c_str());
+void in_fresh_process(const std::function<void()>& body, bool new_folder) {
+    // A fork copies only the calling thread: the library would wait forever
+    // for its own threads in the child.
+    ASSERT_FALSE(game_ran) << "in_fresh_process after play() in the same process";
+    std::string previous = fs::current_path().string();
+    std::string outer = scratch;
+    auto leave_folder = [&] {
+        fs::current_path(previous);
+        if (scratch != outer) {
+            if (!getenv("PELMAK_KEEP_SCRATCH")) {
+                std::error_code ignored;
+                fs::remove_all(scratch, ignored);
+            } else {
+                printf("scratch folder kept: %s\n", scratch.c_str());
+            }
         }
+        scratch = outer;
+    };
+
+    // A child that found no display starts again from the beginning; the
+    // display is the test machine's business, not the game's.
+    constexpr int TRIES = 3;
+    for (int attempt = 1;; attempt++) {
+        if (new_folder || outer.empty()) make_scratch_folder();
+        fs::current_path(scratch);
+        ChildResult child = run_child(body);
+
+        bool ended = false, no_display = false;
+        std::vector<std::tuple<std::string, int, std::string>> failures;
+        size_t at = 0;
+        const std::string& packets = child.packets;
+        auto take = [&packets, &at]() {
+            uint32_t n = 0;
+            memcpy(&n, packets.data() + at, sizeof n);
+            at += sizeof n;
+            std::string text = packets.substr(at, n);
+            at += n;
+            return text;
+        };
+        while (at < packets.size()) {
+            char type = packets[at++];
+            std::string file = take();
+            int line = std::stoi(take());
+            std::string message = take();
+            if (type == 'E') ended = true;
+            else if (type == 'D') no_display = true;
+            else failures.emplace_back(file, line, message);
+        }
+        if (no_display && attempt < TRIES) {
+            leave_folder();
+            continue;
+        }
+        for (const auto& [file, line, message] : failures) ADD_FAILURE_AT(file.c_str(), line) << message;
+        if (no_display) ADD_FAILURE() << "no display in " << TRIES << " tries";
+        else if (!ended)
+            ADD_FAILURE() << "the test's process ended before the test did (" << describe_status(child.status) << ")";
+        leave_folder();
+        return;
     }
-    scratch = outer;
 }
 
 // --- messages --------------------------------------------------------------------------
