@@ -252,3 +252,36 @@ RECORDED_TEST(Moves, SoundIconBySetting) {
         });
     }
 }
+
+RECORDED_TEST(Moves, FigureFrameAndStepOfEachDirection) {
+    write_file("media/mapy30.txt", level_file({MOVE_LEVEL}));
+    // Left, down, up, right: a square walk back to the start, 50 frames a side.
+    Run run = play({.input = together({hold(ALLEGRO_KEY_LEFT, 0, 0), hold(ALLEGRO_KEY_DOWN, 50, 50),
+                                       hold(ALLEGRO_KEY_UP, 100, 100), hold(ALLEGRO_KEY_RIGHT, 150, 150),
+                                       quit_at(200)})});
+    struct Case {
+        int first_frame;
+        int facing;
+        int dx, dy;        // the pixel step
+        int from_x, from_y;
+    } cases[] = {
+        {0, 2, -1, 0, START_X, START_Y},
+        {50, 4, 0, 1, START_X - 50, START_Y},
+        {100, 3, 0, -1, START_X - 50, START_Y + 50},
+        {150, 1, 1, 0, START_X - 50, START_Y},
+    };
+    for (const Case& c : cases)
+        for (int step = 1; step <= 50; step++) {
+            SCOPED_TRACE("frame " + std::to_string(c.first_frame + step - 1));
+            auto drawn = figures(run.frame_events(c.first_frame + step - 1));
+            ASSERT_EQ(drawn.size(), 1u);
+            EXPECT_EQ(drawn[0].sx, 50 * c.facing);
+            EXPECT_EQ(drawn[0].x, c.from_x + c.dx * step);
+            EXPECT_EQ(drawn[0].y, c.from_y + c.dy * step);
+        }
+    auto standing = figures(run.frame_events(200));
+    ASSERT_EQ(standing.size(), 1u);
+    EXPECT_EQ(standing[0].sx, 0);
+    EXPECT_EQ(standing[0].x, START_X);
+    EXPECT_EQ(standing[0].y, START_Y);
+}
