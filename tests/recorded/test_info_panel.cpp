@@ -14,7 +14,8 @@ using namespace recorded;
 RECORDED_TEST(InfoPanel, RowByRow) {
     write_file("media/tekstyOrvo.txt", numbered_ui_texts());
     write_file("media/mapy30.txt", levels_file(7));
-    Run run = play({.input = together({hold(ALLEGRO_KEY_I, 1, 1), quit_at(2)})});
+    // A walk left starts in frame 0 and goes on under the panel.
+    Run run = play({.input = together({hold(ALLEGRO_KEY_LEFT, 0, 0), hold(ALLEGRO_KEY_I, 1, 1), quit_at(2)})});
     ASSERT_EQ(run.calls("draw_info_panel"), 1);
     auto panel = run.during("draw_info_panel");
 
@@ -101,6 +102,9 @@ RECORDED_TEST(InfoPanel, RowByRow) {
     EXPECT_LT(level_number, entered);
     EXPECT_LT(entered, icon);
     EXPECT_LT(icon, flip);
+    auto figure = figures(frame);
+    ASSERT_FALSE(figure.empty());
+    EXPECT_EQ(figure.back().x, 50 * 5 - 13 - 2);
 }
 
 RECORDED_TEST(InfoPanel, ShownWhileIOrItsButtonIsHeld) {
@@ -120,9 +124,8 @@ RECORDED_TEST(InfoPanel, ShownWhileIOrItsButtonIsHeld) {
         {"another key", ALLEGRO_KEY_O, 0, {}},
     };
     const int n = std::size(cases), span = 6;
-    // Case k takes frames 6k to 6k + 5; a walk left starts in the first case's frame 0.
+    // Case k takes frames 6k to 6k + 5.
     Run run = play({.input = [&](const Run& r, Held& held) {
-        if (r.frame == 0 && r.polling == Kind::keyboard) held.press(ALLEGRO_KEY_LEFT);
         if (r.frame < 0 || r.frame >= n * span) {
             if (r.frame >= n * span) held.press(ALLEGRO_KEY_ESCAPE);
             return;
@@ -145,9 +148,12 @@ RECORDED_TEST(InfoPanel, ShownWhileIOrItsButtonIsHeld) {
             if (calls) shown.push_back(f);
         }
         EXPECT_EQ(shown, cases[k].shown);
+        // Drawn and shown in every frame it is on, and gone from the screen the first frame without.
+        for (int f : shown) EXPECT_EQ(count(run.frame_events(span * k + f), Kind::flip), 1) << "frame " << f;
+        if (!shown.empty()) {
+            auto gone = run.frame_events(span * k + shown.back() + 1);
+            EXPECT_EQ(count(gone, Kind::flip), 1);
+            EXPECT_EQ(count_calls(gone, "draw_info_panel"), 0);
+        }
     }
-    // The walk went on under the panel: one pixel a frame.
-    auto figure = figures(run.frame_events(2));
-    ASSERT_FALSE(figure.empty());
-    EXPECT_EQ(figure.back().x, 50 * 5 - 13 - 3);
 }
