@@ -312,7 +312,8 @@ RECORDED_TEST(Finale, CounterRunsToTheEndByItself) {
 
 // ENTER or PAD_ENTER ends the run in the pass that reads it: the pass is
 // shown, every sample stopped, the closing screen; an ENTER still held then
-// leads on to level 1 in the next pass. ESC returns at once, with no closing screen.
+// leads on to level 1 in the next pass. ESC returns at once, with no closing
+// screen, or after it with nothing loaded.
 RECORDED_TEST(Finale, EnterPadEnterAndEscape) {
     struct Case {
         const char* what;
@@ -321,6 +322,8 @@ RECORDED_TEST(Finale, EnterPadEnterAndEscape) {
         int end_pass;               // 0: no end of the run
         size_t passes_after;        // passes of the loop after the closing screen
         std::vector<std::string> saves;
+        Input also = {};
+        bool leaves = true;         // the last pass after the closing screen leads on to level 1
     };
     const Case cases[] = {
         {"ENTER from pass 3 on", ALLEGRO_KEY_ENTER, [](int p) { return p >= 3; }, 3, 1,
@@ -329,13 +332,17 @@ RECORDED_TEST(Finale, EnterPadEnterAndEscape) {
          7, {"0.002 2 0 40 39", "0.002 2 0 41 40", "0.002 2 0 1 0"}},
         {"ESC from pass 3", ALLEGRO_KEY_ESCAPE, [](int p) { return p >= 3; }, 0, 0,
          {"0.002 2 0 40 39", "0.002 2 0 41 40", "0.002 2 0 41 40"}},
+        {"ENTER on pass 3, ESC from pass 6", ALLEGRO_KEY_ENTER, [](int p) { return p == 3; }, 3, 3,
+         {"0.002 2 0 40 39", "0.002 2 0 41 40", "0.002 2 0 1 0"},
+         on_finale_pass(ALLEGRO_KEY_ESCAPE, [](int p) { return p >= 6; }), false},
     };
     for (const Case& c : cases) {
         in_fresh_process([&c] {
             SCOPED_TRACE(c.what);
             write_forty_levels("0.002 2 0 40 39");
             FinaleWatch watch(c.end_pass);
-            Run run = play({.input = together({hold(ALLEGRO_KEY_RIGHT, 0, 0), on_finale_pass(c.key, c.holds), after_the_run()}),
+            Run run = play({.input = together({hold(ALLEGRO_KEY_RIGHT, 0, 0), on_finale_pass(c.key, c.holds), c.also,
+                                               after_the_run()}),
                             .keep = [&](const Event& e) { return watch.keep(e); }});
             EXPECT_EQ(watch.passes, 3);
             for (const std::string& m : watch.mismatches) ADD_FAILURE() << m;
@@ -373,12 +380,19 @@ RECORDED_TEST(Finale, EnterPadEnterAndEscape) {
                     begin = i;
                 }
             ASSERT_EQ(passes.size(), c.passes_after);
-            for (size_t p = 0; p + 1 < passes.size(); p++) {
+            for (size_t p = 0; p + (c.leaves ? 1 : 0) < passes.size(); p++) {
                 std::vector<std::string> got;
                 for (const Event& e : passes[p])
                     if (e.kind != Kind::keyboard) got.push_back(sig(e));
                 EXPECT_EQ(got, (std::vector<std::string>{sig(picture(Pic::spare_buffer, 0, 0)), "rest 0.002000", "flip"}))
                     << "pass " << p << " after the closing screen";
+            }
+            if (!c.leaves) {
+                // ESC there returns at once too: nothing faded or loaded, the game quits.
+                EXPECT_EQ(count_calls(rest, "fade_out"), 0);
+                EXPECT_EQ(count_calls(rest, "load_level"), 0);
+                EXPECT_EQ(run.frames_played, 50);
+                return;
             }
             std::vector<std::string_view> calls;
             for (const Event& e : passes.back())
