@@ -4,6 +4,8 @@
 //   bench_game startup   one start_up in a fresh process, split into its parts
 //   bench_game frames    frame, capture, level load and preview costs
 //   bench_game growth    the memory growth over 10,000 play frames
+//   bench_game idle      processor time of the play screen left untouched
+//   bench_game floor     the memory of a bare program that shows one picture
 //
 // The game's code runs unchanged. The program is linked with --wrap for a few
 // library calls (see CMakeLists.txt): the wrappers time them (the loads that
@@ -22,6 +24,7 @@
 
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_audio.h>
+#include <allegro5/allegro_image.h>
 #include <allegro5/allegro_ttf.h>
 
 #include "assets/assets.h"
@@ -73,6 +76,7 @@ ALLEGRO_DISPLAY* __real_al_create_display(int w, int h);
 ALLEGRO_BITMAP* __real_al_load_bitmap(const char* filename);
 ALLEGRO_FONT* __real_al_load_ttf_font(const char* filename, int size, int flags);
 ALLEGRO_SAMPLE* __real_al_load_sample(const char* filename);
+ALLEGRO_AUDIO_STREAM* __real_al_load_audio_stream(const char* filename, size_t buffers, unsigned int samples);
 void __real_al_rest(double seconds);
 void __real_al_flip_display(void);
 void __real_al_get_keyboard_state(ALLEGRO_KEYBOARD_STATE* state);
@@ -105,6 +109,13 @@ ALLEGRO_SAMPLE* __wrap_al_load_sample(const char* filename) {
     bool music = strstr(filename, ".ogg") != nullptr;
     (music ? parts.music : parts.samples) += now_ms() - t;
     return sample;
+}
+
+ALLEGRO_AUDIO_STREAM* __wrap_al_load_audio_stream(const char* filename, size_t buffers, unsigned int samples) {
+    double t = now_ms();
+    ALLEGRO_AUDIO_STREAM* stream = __real_al_load_audio_stream(filename, buffers, samples);
+    parts.music += now_ms() - t;
+    return stream;
 }
 
 void __wrap_al_rest(double seconds) {
@@ -257,6 +268,9 @@ void bench_frames() {
     if (!other) other = al_load_bitmap(background_picture_name(1).c_str());
     ALLEGRO_BITMAP* first = game_assets.background;
 
+    // A key the play screen ignores keeps every frame drawn, as in a move:
+    // without one the frame would see nothing to change and only rest.
+    scripted_keys = {ALLEGRO_KEY_LSHIFT};
     // Frames, interleaved so both see the same machine.
     const int WARM_UP = 60, FRAMES = 600;
     std::vector<double> play, floor;
@@ -269,6 +283,7 @@ void bench_frames() {
     figure("play_frame_ms", median(play), "ms");
     figure("floor_frame_ms", floor_ms, "ms");
     figure("frame_ratio", median(play) / floor_ms, "x");
+    scripted_keys.clear();
 
     // The result screen's capture and panel, from a frame drawn as the solved
     // frame has it (not yet flipped); floor frames in between.
@@ -392,6 +407,39 @@ void bench_growth() {
     figure("heap_growth_mb", last - first, "MiB");
 }
 
+// The game's own start (title, build-up, fade-in), then 10 s of the play
+// screen with nothing held and the pointer over no button: the processor
+// time of the whole process (every thread) in those 10 s.
+void bench_idle() {
+    mouse_scripted = true;
+    run_start_sequence();
+    const double SECONDS = 10;
+    double wall = now_ms(), cpu = cpu_ms();
+    int frames = 0;
+    while (now_ms() - wall < SECONDS * 1000) {
+        keyboard_reads = 0;
+        run_frame();
+        frames++;
+    }
+    double took = now_ms() - wall;
+    figure("idle_cpu_pct", 100 * (cpu_ms() - cpu) / took, "%");
+    fprintf(stderr, "bench: %d play frames in %.0f ms at rest\n", frames, took);
+}
+
+// The floor under the game's memory: the same display, one full-screen
+// picture drawn and flipped, nothing else.
+void bench_floor() {
+    if (!al_init() || !al_init_image_addon()) exit(1);
+    al_set_new_display_flags(ALLEGRO_WINDOWED);
+    al_set_new_display_option(ALLEGRO_VSYNC, 2, ALLEGRO_SUGGEST);
+    ALLEGRO_DISPLAY* display = al_create_display(SCREEN_WIDTH, SCREEN_HEIGHT);
+    ALLEGRO_BITMAP* picture = al_load_bitmap("media/mar1.jpg");
+    if (!display || !picture) exit(1);
+    al_draw_bitmap(picture, 0, 0, 0);
+    al_flip_display();
+    figure("floor_rss_mb", rss_mib(), "MiB");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -399,8 +447,10 @@ int main(int argc, char** argv) {
     if (mode == "startup") bench_startup();
     else if (mode == "frames") bench_frames();
     else if (mode == "growth") bench_growth();
+    else if (mode == "idle") bench_idle();
+    else if (mode == "floor") bench_floor();
     else {
-        fprintf(stderr, "usage: bench_game startup|frames|growth\n");
+        fprintf(stderr, "usage: bench_game startup|frames|growth|idle|floor\n");
         return 2;
     }
     return 0;
