@@ -285,3 +285,39 @@ RECORDED_TEST(Moves, FigureFrameAndStepOfEachDirection) {
     EXPECT_EQ(standing[0].x, START_X);
     EXPECT_EQ(standing[0].y, START_Y);
 }
+
+RECORDED_TEST(Moves, HeldSettingKeyFreezesTheGameAndCountsOnce) {
+    write_file("media/mapy30.txt", level_file({MOVE_LEVEL}));
+    // S held for the first three polls of frame 5, M for those of frame 8.
+    auto held_three_polls = [](int key, int frame) -> Input {
+        return [=](const Run& r, Held& held) {
+            if (r.polling == Kind::keyboard && r.frame == frame && r.polls_in_frame <= 3) held.press(key);
+        };
+    };
+    Run run = play({.input = together({held_three_polls(ALLEGRO_KEY_S, 5), held_three_polls(ALLEGRO_KEY_M, 8),
+                                       quit_at(9)})});
+    for (int frame : {5, 8}) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        auto events = run.frame_events(frame);
+        auto polls = only(events, Kind::keyboard);
+        ASSERT_EQ(polls.size(), 4u) << "the wait reads until the key is up";
+        // Between the wait's first and last read nothing is drawn or shown.
+        size_t first = 0, last = 0, seen = 0;
+        for (size_t i = 0; i < events.size(); i++)
+            if (events[i].kind == Kind::keyboard) (seen++ == 1 ? first : last) = i;
+        for (size_t i = first; i <= last; i++) {
+            Kind kind = events[i].kind;
+            EXPECT_TRUE(kind != Kind::flip && kind != Kind::picture && kind != Kind::text) << describe(events[i]);
+        }
+    }
+    auto speed_in = [&](int frame) {
+        for (const Event& e : only(run.frame_events(frame), Kind::text))
+            if (e.y == 21 && e.x < 400) return std::string(e.text);
+        return std::string();
+    };
+    EXPECT_EQ(speed_in(5), " 2");
+    EXPECT_EQ(speed_in(6), " 3");
+    EXPECT_EQ(run.calls("toggle_sound"), 1);
+    ASSERT_EQ(run.saves().size(), 1u);
+    EXPECT_EQ(plain_progress(run.saves()[0]), "0.001 3 1 1 1");
+}
