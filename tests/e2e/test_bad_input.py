@@ -14,11 +14,17 @@ arbitrary bytes in tests/fuzz/.
 The last scenario kills the game between writing the new progress file and
 renaming it over the old one (strace stops the process at its rename, so the
 game runs its own code unchanged) and checks that the old file is whole.
+
+Stops from outside (signals, the close button, a lost display) come after a
+win and a change of speed that only the running game knows of: a stop that
+acts as ESC saves the new speed, one that kills the game cannot. The kill -9
+loop around a win is tests/e2e/test_kill_during_win.py.
 """
+import io
 import os
 import random
 import shutil
-import stat
+import signal
 import subprocess
 import sys
 import tempfile
@@ -110,6 +116,39 @@ def media_broken(name, content):
 
 def no_media_folder(folder):
     shutil.rmtree(os.path.join(folder, "media"))
+
+
+def small_sprite_sheet(_data):
+    from PIL import Image
+    out = io.BytesIO()
+    Image.new("RGB", (350, 372), (90, 90, 90)).save(out, "PNG")
+    return out.getvalue()
+
+
+def fifo_at(relative):
+    def prepare(folder):
+        path = os.path.join(folder, relative)
+        if os.path.exists(path):
+            os.remove(path)
+        os.mkfifo(path)
+    return prepare
+
+
+def long_texts_line(folder):
+    # The speed label, drawn in every frame: 20 MB of a two-byte character.
+    path = os.path.join(folder, "media", "tekstyOrvo.txt")
+    with open(path, "rb") as f:
+        lines = f.read().split(b"\n")
+    lines[44] = "\u0142".encode("utf-8") * 10_000_000
+    with open(path, "wb") as f:
+        f.write(b"\n".join(lines))
+
+
+def sparse_zero_level_file(folder):
+    # 3 GB of zero bytes without a line end, taking no room on the disk.
+    path = os.path.join(folder, "media", "mapy30.txt")
+    os.remove(path)
+    subprocess.run(["truncate", "-s", "3G", path], check=True)
 
 
 # --- running the game --------------------------------------------------------------
@@ -223,6 +262,24 @@ PLAYS = [
      None, show_info_panel, "0.002 2 0 1 1"),
     ("missing background picture", dict(levels=[ROOM], progress="0.002 2 0 1 1", prepare=remove("media/mar1.jpg")),
      None, None, "0.002 2 0 1 1"),
+    ("a FIFO as the progress file", dict(levels=[ROOM], progress="0.002 2 0 1 1",
+                                         prepare=fifo_at("media/dane.txt")),
+     # Read as missing: the defaults, saved into a plain file at the quit.
+     None, None, "0.002 2 0 1 1"),
+    ("a FIFO at the progress file's temporary name",
+     dict(levels=[ROOM], progress="0.003 1 0 1 4", prepare=fifo_at("media/dane.txt.new")),
+     None, None, "0.003 1 0 1 4"),
+    ("a FIFO as the texts file", dict(levels=[ROOM], progress="0.003 1 0 1 4",
+                                      prepare=fifo_at("media/tekstyOrvo.txt")),
+     None, None, "0.003 1 0 1 4"),
+    ("a 20 MB texts line in a drawn slot", dict(levels=[ROOM], progress="0.003 1 0 1 4", prepare=long_texts_line),
+     None, show_info_panel, "0.003 1 0 1 4"),
+    # Level 1 reads as all outside with no targets, so it counts as solved at once.
+    ("3 GB of zero bytes as the level file", dict(progress="0.002 2 0 1 1", prepare=sparse_zero_level_file),
+     None, None, "0.002 2 0 2 2"),
+    ("a solved count at the top of int, then a win",
+     dict(levels=[ROOM, ROOM], progress="0.002 2 0 1 2147483647"),
+     None, push_right, "0.002 2 0 2 2147483647"),
     ("no sound device", dict(levels=[ROOM, ROOM], progress="0.002 2 0 1 1"),
      # The pushes sound nothing; the win opens level 2, which the quit saves.
      "no-sound", push_right, "0.002 2 0 2 2"),
@@ -285,6 +342,208 @@ def read_only_row(results):
     results.check("%s: nothing written" % name, not leftovers, leftovers)
 
 
+MENU_BUTTON = (945, 29)
+
+
+def open_menu(game):
+    game.click(*MENU_BUTTON)
+    game.park_pointer()
+    time.sleep(1.5)
+
+
+def win_and_change_speed(game):
+    """Solves level 1 of [ROOM, ROOM], goes on into level 2 and presses S:
+    the speed becomes 3 (a pause of 0.001) in the running game only."""
+    push_right(game)
+    # Held until level 2 plays: the result screen reads it after its slide-in.
+    game.keydown("Return")
+    try:
+        game.wait_for_play(timeout=150)
+    finally:
+        game.keyup("Return")
+    game.key("s", 0.3)
+    time.sleep(0.5)
+
+
+def send_close_request(game):
+    """What a window manager sends when the window's close button is pressed:
+    a WM_PROTOCOLS client message carrying WM_DELETE_WINDOW."""
+    import ctypes
+    x = ctypes.CDLL("libX11.so.6")
+    x.XOpenDisplay.restype = ctypes.c_void_p
+    x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x.XInternAtom.restype = ctypes.c_ulong
+    x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+    x.XFlush.argtypes = [ctypes.c_void_p]
+    x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+
+    class ClientMessage(ctypes.Structure):
+        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                    ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                    ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+    class XEvent(ctypes.Union):
+        _fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
+
+    display = x.XOpenDisplay(game.display.encode())
+    if not display:
+        raise RuntimeError("cannot open %s" % game.display)
+    window = int(game.find_window() or game.window)
+    event = XEvent()
+    event.xclient.type = 33  # ClientMessage
+    event.xclient.window = window
+    event.xclient.message_type = x.XInternAtom(display, b"WM_PROTOCOLS", 0)
+    event.xclient.format = 32
+    event.xclient.data[0] = x.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+    x.XSendEvent(display, window, 0, 0, ctypes.byref(event))
+    x.XFlush(display)
+    x.XCloseDisplay(display)
+
+
+def signal_game(number):
+    return lambda game: os.kill(game.process.pid, number)
+
+
+def in_menu(stop):
+    def act(game):
+        open_menu(game)
+        stop(game)
+    return act
+
+
+def in_selection(stop):
+    def act(game):
+        open_menu(game)
+        game.key("w", 0.3)
+        time.sleep(1.5)
+        stop(game)
+    return act
+
+
+def on_result_screen(stop):
+    def act(game):
+        push_right(game)
+        time.sleep(3.0)
+        stop(game)
+    return act
+
+
+def after_speed_change(stop):
+    def act(game):
+        win_and_change_speed(game)
+        stop(game)
+    return act
+
+
+# Stops from outside, each somewhere else: name, what to do, exit code, the
+# words of the one stderr line (None: nothing printed), progress then saved.
+# A stop that acts as ESC leaves through the quit sequence (exit 0) and saves
+# what the game knows at that moment; a lost display saves and exits 1.
+WON_AND_FASTER = "0.001 3 0 2 2"
+STOPS = [
+    ("SIGTERM on the play screen", after_speed_change(signal_game(signal.SIGTERM)), 0, None, WON_AND_FASTER),
+    ("SIGINT on the result screen", on_result_screen(signal_game(signal.SIGINT)), 0, None, "0.002 2 0 2 2"),
+    ("SIGHUP in the menu", lambda game: (win_and_change_speed(game), in_menu(signal_game(signal.SIGHUP))(game)),
+     0, None, WON_AND_FASTER),
+    ("the close button in the level selection", lambda game: (win_and_change_speed(game),
+                                                              in_selection(send_close_request)(game)),
+     0, None, WON_AND_FASTER),
+    ("the close button on the play screen", after_speed_change(send_close_request), 0, None, WON_AND_FASTER),
+    ("the X server stopped", after_speed_change(lambda game: game.xvfb.kill()), 1, "lost the display",
+     WON_AND_FASTER),
+    ("the window's client killed", after_speed_change(lambda game: game.xdotool("windowkill", game.window)),
+     1, "lost the display", WON_AND_FASTER),
+]
+
+
+def run_stop_row(results, name, act, want_code, words, expected):
+    with Game(levels=[ROOM, ROOM], progress="0.002 2 0 1 1") as game:
+        act(game)
+        try:
+            code = game.wait_exit(90)
+        except Exception:
+            code = None
+        err = game.stderr_text()
+        text = stored_progress(game.folder)
+    lines = stderr_lines(err)
+    results.check("%s: the game ends with exit code %d" % (name, want_code), code == want_code, (code, err[-400:]))
+    if words is None:
+        results.check("%s: prints nothing" % name, not lines, lines)
+    else:
+        results.check("%s: one line saying %r" % (name, words),
+                      len(lines) == 1 and lines[0].startswith("pelmak: ") and words in lines[0], lines)
+    results.check("%s: progress saved as %r" % (name, expected), text == expected, repr(text))
+
+
+def picked_at_the_top_of_int(results):
+    """A level picked in the selection with the solved count at the top of
+    int: the win stays at the top instead of wrapping, and the next start
+    begins at level 1 as with any unlocked level beyond 40."""
+    name = "a level picked with the solved count at the top of int"
+    with Game(levels=[ROOM, ROOM], progress="0.002 2 0 2 2147483647") as game:
+        game.wait_for_play(timeout=150)
+        open_menu(game)
+        game.key("w", 0.3)
+        time.sleep(1.5)
+        game.click(520, 195)
+        game.park_pointer()
+        push_right(game)
+        code = quit_with_escape(game)
+        err = game.stderr_text()
+        text = stored_progress(game.folder)
+    results.check("%s: plays and quits with exit code 0" % name, code == 0, (code, err[-400:]))
+    results.check("%s: the win saved at the top of int" % name, text == "0.002 2 0 2147483647 2147483647", text)
+    with Game(levels=[ROOM, ROOM], progress=text or "") as game:
+        code = quit_with_escape(game)
+        again = stored_progress(game.folder)
+    results.check("%s: the next start is at level 1" % name,
+                  code == 0 and again == "0.002 2 0 1 2147483647", (code, again))
+
+
+def symlinked_progress(results):
+    name = "a symlinked progress file"
+
+    def keep_elsewhere(folder):
+        os.mkdir(os.path.join(folder, "kept"))
+        os.rename(os.path.join(folder, "media", "dane.txt"), os.path.join(folder, "kept", "dane.txt"))
+        os.symlink("../kept/dane.txt", os.path.join(folder, "media", "dane.txt"))
+
+    with Game(levels=[ROOM, ROOM], progress="0.002 2 0 1 1", prepare=keep_elsewhere) as game:
+        push_right(game)
+        code = quit_with_escape(game)
+        err = game.stderr_text()
+        link = os.path.join(game.folder, "media", "dane.txt")
+        still_link = os.path.islink(link) and os.readlink(link) == "../kept/dane.txt"
+        target = decode_progress(game.read_file("kept/dane.txt"))
+    results.check("%s: plays and quits with exit code 0" % name, code == 0 and not stderr_lines(err),
+                  (code, err[-400:]))
+    results.check("%s: the link stays a link" % name, still_link)
+    results.check("%s: the file it leads to holds the win" % name, target == "0.002 2 0 2 2", target)
+
+
+def read_only_progress(results):
+    name = "a read-only progress file"
+    before = encode_progress("0.002 2 0 1 1")
+
+    def freeze(folder):
+        os.chmod(os.path.join(folder, "media", "dane.txt"), 0o444)
+
+    with Game(levels=[ROOM, ROOM], progress_bytes=before, prepare=freeze) as game:
+        push_right(game, won=lambda: stderr_lines(game.stderr_text()))
+        code = quit_with_escape(game)
+        err = game.stderr_text()
+        after = game.read_file("media/dane.txt")
+        mode = os.stat(os.path.join(game.folder, "media", "dane.txt")).st_mode & 0o777
+    lines = stderr_lines(err)
+    results.check("%s: plays and quits with exit code 0" % name, code == 0, (code, err[-400:]))
+    results.check("%s: the file is left as it was" % name, after == before and mode == 0o444,
+                  (decode_progress(after), oct(mode)))
+    results.check("%s: each of the three saves fails in one line naming the file" % name,
+                  len(lines) == 3 and all(line.startswith("pelmak: ") and "media/dane.txt" in line
+                                          for line in lines), lines)
+
+
 # Fatal rows: name, how to damage the folder, the file the one line must name.
 # A display is there unless the row takes it away.
 FATAL = [
@@ -296,6 +555,8 @@ FATAL = [
      media_broken("Lumavale.ogg", lambda data: data[:58] + bytes(random.Random(3).randrange(256) for _ in range(4000))),
      "media/Lumavale.ogg"),
     ("missing sound sample", remove("media/s2.wav"), "media/s2.wav"),
+    ("a sprite sheet too small", media_broken("gr333.png", small_sprite_sheet),
+     "media/gr333.png is 350 x 372 pixels, smaller than the 700 x 744"),
     ("no display", None, "display"),
 ]
 
@@ -428,6 +689,10 @@ if __name__ == "__main__":
     # game through another command or environment run one at a time after them.
     side_by_side = [(row[0], lambda r, row=row: run_fatal_row(r, *row)) for row in FATAL]
     side_by_side += [(row[0], lambda r, row=row: run_plays_row(r, *row)) for row in PLAYS if row[2] is None]
+    side_by_side += [(row[0], lambda r, row=row: run_stop_row(r, *row)) for row in STOPS]
+    side_by_side += [("a level picked with the solved count at the top of int", picked_at_the_top_of_int),
+                     ("a symlinked progress file", symlinked_progress),
+                     ("a read-only progress file", read_only_progress)]
     one_by_one = [(row[0], lambda r, row=row: run_plays_row(r, *row)) for row in PLAYS if row[2] is not None]
     one_by_one += [("read-only working folder", read_only_row), ("killed in the middle of a save", interrupted_save)]
 
