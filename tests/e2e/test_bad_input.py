@@ -8,8 +8,12 @@ that names the file, and the progress file that was there left as it was).
 Rows kept elsewhere, with their checks: damaged progress texts field by field
 in tests/logic/test_progress.cpp, damaged level records cell by cell in
 tests/logic/test_level_loader.cpp, a missing font and a second start-up with
-the texts gone in tests/display/test_start_up.cpp, and the readers on
-arbitrary bytes in tests/fuzz/.
+the texts gone in tests/display/test_start_up.cpp, FIFOs and folders as data
+files, header lines without a line end, texts lines cut at their limit and
+saves through links, over read-only files and FIFOs in
+tests/logic/test_data_files.cpp, each stop signal in
+tests/logic/test_stop_requests.cpp, and the readers on arbitrary bytes in
+tests/fuzz/.
 
 The last scenario kills the game between writing the new progress file and
 renaming it over the old one (strace stops the process at its rename, so the
