@@ -324,7 +324,7 @@ TEST(Toolkit, VerifyRejectsAWrongSolution)
                        "/tests/levels/fixtures/wrong_solutions.txt");
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.output.find("01  NOT solved: step 1 (u): the move is refused"), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("02  NOT solved: step 1 (u): pushes a box where the solution walks"),
+    EXPECT_NE(run.output.find("02  NOT solved: step 1 (d): pushes a box where the solution walks"),
               std::string::npos)
         << run.output;
     EXPECT_NE(run.output.find("03  no solution"), std::string::npos) << run.output;

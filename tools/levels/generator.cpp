@@ -426,8 +426,10 @@ void explore_room(const LevelGrid& solved, const GenerateOptions& opt, std::mt19
     if (opt.verbose)
         std::fprintf(stderr, "  room of %d cells: %zu positions, complete to %d pushes%s\n", map.cells,
                      ps.hash.size(), complete_depth, capped ? " (capped)" : "");
-    const int lo = std::max(1, static_cast<int>(opt.pushes.lo));
+    int lo = std::max(1, static_cast<int>(opt.pushes.lo));
     const int hi = std::min(complete_depth, static_cast<int>(opt.pushes.hi));
+    // a room too shallow for the band still offers its deepest starts
+    if (hi < lo && opt.walks == 0 && hi >= 1) lo = hi;
     // The same number of starts from each depth, deeper ones first; then
     // random pull runs from the deepest whole layer reach beyond it.
     std::vector<std::vector<uint8_t>> picks;

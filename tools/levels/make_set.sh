@@ -2,8 +2,10 @@
 # Makes the candidates for the 40 slots of levels/levels.xsb. Each plan line:
 # slot, boxes, inside width and height, fill, target layout, bands of pushes,
 # revisits and risk, most solvable share, the source: "new", a level of
-# SOURCE (the room and targets of that level, re-trimmed), or an XSB file of
-# levels/rooms/ (a room drawn by hand); and a seed salt. Seeds come from the
+# SOURCE (its room and targets, with a start picked anew), "keep:N" (level N
+# of SOURCE as it stands, its idle floor walled in); and a seed
+# salt. Slots 3, 4, 5, 7, 9
+# and 14 were run with AVOID set to a file of the other levels. Seeds come from the
 # slot number and the salt, so a rerun gives the same candidates. The output is OUTDIR/NN.xsb with the
 # measures in its first comment line; titles, ideas and the final order are
 # set by hand in levels/levels.xsb.
@@ -16,22 +18,21 @@ out="$3"
 shift 3
 want="$*"
 mkdir -p "$out"
-here="$(cd "$(dirname "$0")/../.." && pwd)"
 plan="
 01 1  5  3 .60 corner    3-8    0    0-1   1.0  1                   0
 02 2  5  4 .70 scattered 4-10   0    1-2   1.0  new                 0
 03 2  6  4 .65 scattered 6-12   0    1-3   1.0  new                 0
-04 2  6  5 .60 corner    8-14   0-1  2-4   1.0  new                 1
-05 3  7  4 .55 corner    12-18  0    3-5   1.0  5                   0
+04 2  6  5 .60 corner    8-14   0-1  2-4   1.0  new                 2
+05 3  8  5 .55 corner    12-18  0    3-5   1.0  new                 1
 06 2  6  5 .60 scattered 8-14   1    0-3   1.0  4                   0
-07 3  7  5 .55 scattered 10-18  1    3-6   1.0  new                 1
+07 3  7  5 .55 scattered 10-18  1    3-6   1.0  new                 2
 08 3  7  6 .55 scattered 14-20  2-3  3-6   1.0  6                   0
 09 3  7  6 .55 two       14-22  1-2  3-6   1.0  new                 0
 10 3  9  6 .50 corner    16-24  1-2  3-6   1.0  9                   0
 11 4  8  6 .55 two       18-28  2-3  5-9   1.0  new                 0
 12 4  9  6 .50 corner    18-30  3    5-9   1.0  14                  0
 13 4  9  6 .50 corner    20-30  2-4  7-11  1.0  11                  0
-14 4  8  6 .55 scattered 18-28  4    7-11  1.0  8                   0
+14 4  8  6 .55 scattered 18-28  4    7-11  1.0  new                 0
 15 4  9  7 .50 scattered 24-36  3-5  8-12  1.0  new                 1
 16 5 11  8 .45 corner    30-46  2-4  10-14 1.0  23                  1
 17 5 11  8 .45 corner    35-48  5-6  9-14  1.0  22                  1
@@ -41,23 +42,23 @@ plan="
 21 4 10  7 .50 corner    25-35  6    16-20 1.0  12                  0
 22 5 10  8 .45 corner    35-50  5    18-22 1.0  19                  0
 23 6 12  9 .42 corner    45-60  4    15-18 1.0  28                  0
-24 6 10  7 .50 two       40-60  5-6  15-20 1.0  new                 0
-25 7 14 10 .40 corner    60-75  3    15-18 1.0  38                  0
-26 6 14  9 .42 corner    55-70  6    16-20 1.0  36                  0
-27 7 12  9 .45 corner    60-70  2-3  20-24 1.0  34                  0
-28 6 10  8 .45 corner    35-50  2-4  20-24 1.0  17                  0
-29 6 12  9 .45 corner    55-70  3-4  24-26 1.0  32                  0
-30 6 14  9 .40 corner    55-70  4    24-26 1.0  30                  0
-31 6 12  8 .42 scattered 45-60  6    20-24 1.0  24                  0
-32 7 14 10 .45 corner    70-90  9    14-20 1.0  40                  0
-33 6  9  7 .65 two       60-110 6-10 22-30 0.40 26                  0
-34 6  9  7 .65 centre    60-110 6-10 22-30 0.40 33                  0
-35 6  9  7 .65 scattered 60-110 6-10 22-30 0.40 37                  0
-36 7  9  7 .65 corner    60-110 6-10 22-30 0.40 39                  0
-37 7  9  7 .65 two       60-110 6-10 22-30 0.40 29                  0
-38 6  9  7 .65 centre    60-110 6-10 22-30 0.40 35                  0
-39 6  0  0 0   -         80-130 9+   26+   1.0  rooms/signature.xsb 0
-40 7  0  0 0   -         90-150 10+  28+   0.25 rooms/finale.xsb    0
+24 6 10  7 .50 two       40-60  5-6  15-20 1.0  keep:25             0
+25 7 14 10 .40 corner    60-75  3    15-18 1.0  keep:39             0
+26 6 14  9 .42 corner    55-70  6    16-20 1.0  keep:36             0
+27 7 12  9 .45 corner    60-70  2-3  20-24 1.0  keep:27             0
+28 6 10  8 .45 corner    35-50  2-4  20-24 1.0  keep:16             0
+29 6 12  9 .45 corner    55-70  3-4  24-26 1.0  keep:32             0
+30 6 14  9 .40 corner    55-70  4    24-26 1.0  keep:15             0
+31 6 12  8 .42 scattered 45-60  6    20-24 1.0  keep:18             0
+32 7 14 10 .45 corner    70-90  9    14-20 1.0  keep:37             0
+33 6  9  7 .65 two       60-110 6-10 22-30 0.40 keep:33             0
+34 6  9  7 .65 centre    60-110 6-10 22-30 0.40 keep:26             0
+35 6  9  7 .65 scattered 60-110 6-10 22-30 0.40 keep:20             0
+36 6  9  7 .5  scattered 40-110 6-10 22-30 0.35 new                 3
+37 6  9  7 .5  scattered 40-110 6-10 22-30 0.35 new                 3
+38 6  9  7 .5  scattered 40-110 6-10 22-30 0.35 new                 3
+39 6  0  0 0   -         80-130 9+   26+   1.0  keep:38             0
+40 7  0  0 0   -         90-150 10+  28+   0.25 keep:17             0
 "
 run_one() {
     local slot=$1 k=$2 w=$3 h=$4 fill=$5 layout=$6 pushes=$7 rev=$8 risk=$9 solv=${10} src=${11} salt=${12}
@@ -65,14 +66,13 @@ run_one() {
                 --max-solvable "$solv" --title "Slot $slot" --verbose)
     case "$src" in
         new) args+=(--width "$w" --height "$h" --fill "$fill" --layout "$layout" --tries 16 --starts 24) ;;
-        rooms/*) args+=(--from "$here/levels/$src" --level 1 --tries 2 --starts 16 --walks 16 --walk-steps 200) ;;
+        keep:*) args+=(--from "$source_file" --level "${src#keep:}" --tries 1 --starts 0) ;;
         *) args+=(--from "$source_file" --level "$src" --tries 1 --starts 24) ;;
     esac
-    # the big rooms of the set it replaces: the level as it stands and three
-    # other starts, each measured up to 600,000 positions
-    [ "$k" -ge 6 ] && [ "$src" != new ] && args+=(--starts 3)
+    # the big rooms of the set it replaces: the level as it stands and one
+    # other start
+    [ "$k" -ge 6 ] && [ "$src" != new ] && [ "${src#keep:}" = "$src" ] && args+=(--starts 1)
     [ -n "${AVOID:-}" ] && args+=(--avoid "$AVOID")
-    [ "$slot" = 40 ] && args+=(--home-leaves)
     (ulimit -v 6000000; nice -n 10 "$tool" generate "${args[@]}" --states 2000000 --positions "${POSITIONS:-1000000}" \
         > "$out/$slot.xsb" 2> "$out/$slot.log") || echo "slot $slot: nothing found" >&2
 }
