@@ -9,6 +9,7 @@
 #include "recorded_checks.h"
 #include "recorder.h"
 #include "result_fixtures.h"
+#include "screen_passes.h"
 #include "screens/result.h"
 
 using namespace recorded;
@@ -292,6 +293,77 @@ RECORDED_TEST(ClosingScreen, WalkingPauseSetBack) {
             EXPECT_EQ(speed_shown(frame), c.speed);
             ASSERT_FALSE(run.saves().empty());
             EXPECT_EQ(run.saves().back(), stored_progress(c.saved));
+        });
+    }
+}
+
+// The run of levels also ends at the edges of the level file: after a last
+// level beyond the fortieth, which has no background picture, and on a level
+// beyond the file, an empty board solved in the first frame. Either way the
+// closing screen follows ENTER and play starts over at level 1.
+RECORDED_TEST(ClosingScreen, ReachedFromTheEdgesOfTheLevelFile) {
+    // ENTER on every pass of the result screen; in play nothing, until the
+    // run has started over, then ESC.
+    Input enter_only = [](const Run& r, Held& held) {
+        if (r.polling != Kind::keyboard || r.frame == QUIT) return;
+        if (r.in("show_result")) held.press(ALLEGRO_KEY_ENTER);
+        else if (solved_count == 0) held.press(ALLEGRO_KEY_ESCAPE);
+    };
+    struct Case {
+        const char* what;
+        int levels;
+        const char* stored;
+        Input input;
+        std::vector<std::string> level_lines;  // of each result screen, "" for none
+        std::vector<std::string> saves;
+        bool panel_stays;      // the last result screen's loop draws its panel
+        bool without_picture;  // the level won last has no background picture
+    };
+    const Case cases[] = {
+        {"level 41, the last, without a picture", 41, "0.002 2 0 40 40", win_levels(),
+         {"Level 40 solved", "All 41 levels solved"},
+         {"0.002 2 0 40 40", "0.002 2 0 41 41", "0.002 2 0 41 41", "0.002 2 0 42 42", "0.002 2 0 1 0"}, true, true},
+        {"level 5 of a two-level file", 2, "0.002 2 0 5 5", enter_only,
+         {""},
+         {"0.002 2 0 5 5", "0.002 2 0 6 6", "0.002 2 0 1 0"}, false, false},
+    };
+    for (const Case& c : cases) {
+        in_fresh_process([&c] {
+            SCOPED_TRACE(c.what);
+            write_texts(RESULT_TEXTS);
+            write_file("media/mapy30.txt", level_file(std::vector(c.levels, corridor_level(1))));
+            write_file("media/dane.txt", stored_progress(c.stored));
+            Run run = play({.input = c.input});
+            EXPECT_TRUE(run.finished);
+            ASSERT_EQ(run.calls("show_result"), static_cast<int>(c.level_lines.size()));
+            for (size_t n = 0; n < c.level_lines.size(); n++) {
+                std::string line;
+                for (const Event& e : only(result_screen(run, static_cast<int>(n)).entry, Kind::text))
+                    if (e.y == 310) line = std::string(e.text);
+                EXPECT_EQ(line, c.level_lines[n]) << "result screen " << n;
+            }
+            ResultScreen last = result_screen(run, static_cast<int>(c.level_lines.size()) - 1);
+            ASSERT_FALSE(last.passes.empty());
+            // The board of the level won last: on its picture, or on black without one.
+            auto frame = run.frame_events(last.all.front().frame);
+            std::span<const Event> won(frame.data(), last.all.data());
+            bool on_picture = !events_of(won, Kind::picture, Pic::background).empty();
+            bool on_black = false;
+            for (const Event& e : only(won, Kind::clear))
+                on_black |= e.target == Pic::back_buffer && e.colour == rgb(0, 0, 0);
+            EXPECT_EQ(on_picture, !c.without_picture);
+            EXPECT_EQ(on_black, c.without_picture);
+            EXPECT_EQ(events_of(last.passes[0], Kind::picture, Pic::result_buffer).size(), c.panel_stays ? 1u : 0u);
+            ASSERT_EQ(run.calls("show_finale"), 1);
+            // Up to the closing screen: without a picture the finale fades in only its own.
+            std::span<const Event> up_to_closing(last.all.data(), run.during("show_finale").data());
+            EXPECT_TRUE(events_of(up_to_closing, Kind::picture, Pic::background).empty());
+            // Nothing is drawn from a picture that is not there: the real program would crash.
+            for (const Event& e : only(run.events, Kind::picture)) ASSERT_NE(e.picture, Pic::none) << describe(e);
+            EXPECT_EQ(current_level, 1);
+            std::vector<std::string> expected;
+            for (const std::string& plain : c.saves) expected.push_back(stored_progress(plain));
+            EXPECT_EQ(run.saves(), expected);
         });
     }
 }

@@ -321,3 +321,31 @@ RECORDED_TEST(Moves, HeldSettingKeyFreezesTheGameAndCountsOnce) {
     ASSERT_EQ(run.saves().size(), 1u);
     EXPECT_EQ(plain_progress(run.saves()[0]), "0.001 3 1 1 1");
 }
+
+// Until S picks a pause from the speed table, every play frame rests the
+// walking pause read from the progress file, whatever speed it names.
+RECORDED_TEST(Moves, StoredWalkingPausePacesEveryFrame) {
+    struct Case {
+        const char* stored;
+        double rest;
+    } cases[] = {{"0.003 1 0 1 1", 0.003}, {"0.001 1 0 1 1", 0.001}, {"0 4 0 1 1", 0.0}};
+    for (const Case& c : cases) {
+        in_fresh_process([&c] {
+            SCOPED_TRACE(c.stored);
+            write_file("media/mapy30.txt", level_file({MOVE_LEVEL}));
+            write_file("media/dane.txt", stored_progress(c.stored));
+            // A walk up in frames 0 to 49, then standing.
+            Run run = play({.input = together({hold(ALLEGRO_KEY_UP, 0, 0), quit_at(51)})});
+            ASSERT_EQ(run.frames_played, 52);
+            for (int frame = 0; frame <= 51; frame++) {
+                SCOPED_TRACE("frame " + std::to_string(frame));
+                auto rests = only(run.frame_events(frame), Kind::rest);
+                ASSERT_EQ(rests.size(), 1u);
+                EXPECT_NEAR(rests[0].seconds, c.rest, 1e-6);
+            }
+            EXPECT_EQ(figures(run.frame_events(49)).back().y, START_Y - 50);
+            ASSERT_EQ(run.saves().size(), 1u);
+            EXPECT_EQ(plain_progress(run.saves()[0]), c.stored);
+        });
+    }
+}
