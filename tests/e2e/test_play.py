@@ -1,15 +1,19 @@
-"""Play: a push moves a crate one cell, BACKSPACE takes it back, ESC saves the
-progress; and the walking pause read from the progress file paces the figure."""
+"""The real program from its start to its quit: the title, the window, the
+board drawn from its tiles, a push and its undo through X's keyboard, then
+ESC, the exit code and the files it leaves.
+
+What a move or a fade draws, frame by frame, the recorded runs check
+(tests/recorded/): this run proves the real program does it."""
 import os
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import Game, Results, cell_centre, close, decode_progress, patch_mean  # noqa: E402
+from harness import (Game, Results, WINDOW_TITLE, cell_centre, close, decode_progress,  # noqa: E402
+                     media_patch_colour, patch_mean)
 
-# The crate at column 5 can move one cell right and no further, so however long
+# The crate at column 6 can move one cell right and no further, so however long
 # a slow machine lets the key stay down, exactly one push happens. The pocket at
-# the bottom keeps the level unsolved.
+# the bottom keeps the level unsolved. The top bar covers the first rows.
 ROOM = """
 ---------------------
 ---------------------
@@ -21,21 +25,29 @@ ROOM = """
 --####
 """
 
-CORRIDOR = """
----------------------
----------------------
----------------------
--###################
--#@                #
--###################
--#$.#
--####
-"""
+
+def title_pixels(image):
+    # Teal text and rule on black, at any stage of the fade-in.
+    data = image.crop((380, 340, 720, 400)).getdata()
+    return sum(1 for r, g, b in data if g > 50 and g > r + 30 and b > r + 30)
 
 
-def push_and_undo(results):
+def scenario(results):
     with Game(levels=[ROOM]) as game:
+        shot = game.wait_until(lambda: (lambda s: title_pixels(s) > 150 and s)(game.screenshot()),
+                               timeout=30, interval=0, what="the title")
+        results.check("the title shows first", title_pixels(shot) > 150)
+        results.check("window titled %r" % WINDOW_TITLE,
+                      game.xdotool("getwindowname", game.window).strip() == WINDOW_TITLE)
+        results.check("window is 1024 x 768", game.geometry()[2:] == (1024, 768), game.geometry())
+
         before = game.wait_for_play()
+        # Cells against what the media say they should look like there.
+        for name, (column, row), tile in (("wall", (2, 3), 4), ("outside", (14, 10), 0), ("target", (3, 4), 3)):
+            x, y = cell_centre(column, row)
+            expected = media_patch_colour(game.media, tile, x, y)
+            seen = patch_mean(before, x, y)
+            results.check("%s cell drawn from its tile" % name, close(seen, expected), (seen, expected))
         crate = patch_mean(before, *cell_centre(6, 4))
         player = patch_mean(before, *cell_centre(5, 4))
         floor = patch_mean(before, *cell_centre(7, 4))
@@ -56,39 +68,17 @@ def push_and_undo(results):
                       patch_mean(undone, *cell_centre(7, 4)))
 
         game.key("Escape", 0.3)
-        results.check("ESC quits with 0", game.wait_exit() == 0, game.stderr_text()[-300:])
+        code = game.wait_exit(60)
+        results.check("ESC ends the game with exit code 0", code == 0, (code, game.stderr_text()[-300:]))
         # A first run saves the defaults: pause 0.002, speed 2, sound on, level 1 open, one level counted.
         saved = decode_progress(game.read_file("media/dane.txt"))
         results.check("progress saved as plain defaults", saved == "0.002 2 0 1 1", saved)
-        results.check("no transfer or temporary file left", not os.path.exists(os.path.join(game.folder, "xh.txt"))
-                      and not os.path.exists(os.path.join(game.folder, "media", "dane.txt.new")))
-
-
-def cells_walked(speed, pause, hold):
-    """Holds RIGHT for `hold` seconds at a speed; returns how many cells the figure walked."""
-    with Game(levels=[CORRIDOR], progress="%s %d 0 1 1" % (pause, speed)) as game:
-        game.wait_for_play()
-        shot = game.screenshot()
-        floor = patch_mean(shot, *cell_centre(10, 4))
-        game.key("Right", hold)
-        shot = game.wait_still(gap=0.5)
-        for column in range(18, 1, -1):
-            if not close(patch_mean(shot, *cell_centre(column, 4)), floor, 10):
-                return column - 2
-        return 0
-
-
-def walking_speed(results):
-    hold = 1.5
-    slow = cells_walked(1, "0.003", hold)
-    print("cells walked in %.1f s at speed 1: %d" % (hold, slow))
-    # 50 frames of at least 3 ms rest each: no more than 10 moves start in 1.5 s
-    # (drawing makes it fewer, the more so on a busy machine).
-    results.check("speed 1 walks, at most one cell per 0.15 s", 1 <= slow <= 11, slow)
+        left = [name for name in ("ekran.png", "xh.txt", "media/dane.txt.new")
+                if os.path.exists(os.path.join(game.folder, name))]
+        results.check("no snapshot, transfer or temporary file left", not left, left)
 
 
 if __name__ == "__main__":
     results = Results()
-    results.run("push and undo", push_and_undo)
-    results.run("walking speed", walking_speed)
+    results.run("start, play and quit", scenario)
     results.finish()
