@@ -1,5 +1,6 @@
 #include "analyzer.h"
 
+#include "freeze_check.h"
 #include "level_map.h"
 
 #include <algorithm>
@@ -71,7 +72,7 @@ struct Space {
 struct Scratch {
     const LevelMap* map = nullptr;
     std::vector<char> occupied, in_check;
-    std::vector<int> frozen, queue;
+    std::vector<int> frozen_list, queue;
     std::vector<int> dist;
 };
 
@@ -96,36 +97,12 @@ int flood(Scratch& s, int from)
     return smallest;
 }
 
-bool box_frozen(Scratch& s, int c);
-
-// Along one axis a box is stuck between walls, between two dead squares, or
-// against a box that is itself stuck.
-bool axis_blocked(Scratch& s, int c, int d1, int d2)
-{
-    const LevelMap& m = *s.map;
-    int a = m.next[c][d1], b = m.next[c][d2];
-    if (a < 0 || b < 0 || s.in_check[a] || s.in_check[b]) return true;
-    if (m.dead[a] && m.dead[b]) return true;
-    if (s.occupied[a] && box_frozen(s, a)) return true;
-    if (s.occupied[b] && box_frozen(s, b)) return true;
-    return false;
-}
-
-bool box_frozen(Scratch& s, int c)
-{
-    s.in_check[c] = 1;
-    bool frozen = axis_blocked(s, c, DIR_UP, DIR_DOWN) && axis_blocked(s, c, DIR_LEFT, DIR_RIGHT);
-    s.in_check[c] = 0;
-    if (frozen) s.frozen.push_back(c);
-    return frozen;
-}
-
 bool obviously_dead_after_push(Scratch& s, int to)
 {
     if (s.map->dead[to]) return true;
-    s.frozen.clear();
+    s.frozen_list.clear();
     if (!box_frozen(s, to)) return false;
-    for (int b : s.frozen)
+    for (int b : s.frozen_list)
         if (!s.map->target[b]) return true;
     return false;
 }

@@ -1,5 +1,6 @@
 #include "solver.h"
 
+#include "freeze_check.h"
 #include "level_map.h"
 
 #include <algorithm>
@@ -108,30 +109,6 @@ int flood_player(Search& s, int from)
         }
     }
     return smallest;
-}
-
-bool box_frozen(Search& s, int c);
-
-// A box cannot move along an axis past walls, past dead squares on both
-// sides, or past a box that is itself stuck.
-bool axis_blocked(Search& s, int c, int d1, int d2)
-{
-    const LevelMap& m = *s.map;
-    int a = m.next[c][d1], b = m.next[c][d2];
-    if (a < 0 || b < 0 || s.in_check[a] || s.in_check[b]) return true;
-    if (m.dead[a] && m.dead[b]) return true;
-    if (s.occupied[a] && box_frozen(s, a)) return true;
-    if (s.occupied[b] && box_frozen(s, b)) return true;
-    return false;
-}
-
-bool box_frozen(Search& s, int c)
-{
-    s.in_check[c] = 1;
-    bool frozen = axis_blocked(s, c, DIR_UP, DIR_DOWN) && axis_blocked(s, c, DIR_LEFT, DIR_RIGHT);
-    s.in_check[c] = 0;
-    if (frozen) s.frozen_list.push_back(c);
-    return frozen;
 }
 
 bool freeze_deadlock(Search& s, int c)
