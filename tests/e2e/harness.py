@@ -139,6 +139,24 @@ def media_patch_colour(media, tile, x, y, level=1, half=4):
     return tuple(t / count for t in total)
 
 
+def private_display():
+    """An Xvfb on a display number it picks itself, safe to run side by side."""
+    read_end, write_end = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
+                             "-nolisten", "tcp", "-noreset"],
+                            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    number = b""
+    with os.fdopen(read_end, "rb", buffering=0) as pipe:
+        while not number.endswith(b"\n"):
+            chunk = pipe.read(64)
+            if not chunk:
+                xvfb.kill()
+                raise RuntimeError("Xvfb did not start")
+            number += chunk
+    return xvfb, ":" + number.decode().strip()
+
+
 def source_dir():
     return os.environ.get("PELMAK_SOURCE") or os.path.abspath(
         os.path.join(os.path.dirname(__file__), "..", ".."))

@@ -35,7 +35,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import Game, Results, decode_progress, encode_progress, game_binary, grid_from_picture, level_file  # noqa: E402
+from harness import Game, Results, decode_progress, encode_progress, game_binary, grid_from_picture, level_file, private_display  # noqa: E402
 
 ROOM = """
 ---------
@@ -563,24 +563,6 @@ FATAL = [
      "media/gr333.png is 350 x 372 pixels, smaller than the 700 x 744"),
     ("no display", None, "display"),
 ]
-
-
-def private_display():
-    """An Xvfb on a display number it picks itself, safe to run side by side."""
-    read_end, write_end = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
-                             "-nolisten", "tcp", "-noreset"],
-                            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    number = b""
-    with os.fdopen(read_end, "rb", buffering=0) as pipe:
-        while not number.endswith(b"\n"):
-            chunk = pipe.read(64)
-            if not chunk:
-                xvfb.kill()
-                raise RuntimeError("Xvfb did not start")
-            number += chunk
-    return xvfb, ":" + number.decode().strip()
 
 
 def run_fatal_row(results, name, damage, names):

@@ -22,7 +22,7 @@ import threading
 import time
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import Game, Results, decode_progress, encode_progress, source_dir  # noqa: E402
+from harness import Game, Results, decode_progress, encode_progress, private_display, source_dir  # noqa: E402
 
 RUNS = int(os.environ.get("PELMAK_KILL_RUNS", "200"))
 WORKERS = 4
@@ -44,23 +44,6 @@ def level_one_solution():
             if len(fields) >= 2 and fields[0].lstrip("0") == "1":
                 return [KEYS[letter.lower()] for letter in fields[1]]
     raise RuntimeError("levels/solutions.txt has no solution for level 1")
-
-
-def private_display():
-    read_end, write_end = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
-                             "-nolisten", "tcp", "-noreset"],
-                            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    number = b""
-    with os.fdopen(read_end, "rb", buffering=0) as pipe:
-        while not number.endswith(b"\n"):
-            chunk = pipe.read(64)
-            if not chunk:
-                xvfb.kill()
-                raise RuntimeError("Xvfb did not start")
-            number += chunk
-    return xvfb, ":" + number.decode().strip()
 
 
 class SharedDisplayGame(Game):
