@@ -2,7 +2,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all build run test media bench screenshots deps clean game-binaries install deb
+.PHONY: all build run test test-kill media bench screenshots deps clean game-binaries install deb
 
 all: build
 
@@ -24,6 +24,14 @@ test:
 	@tools/setup-deps test
 	@$(MAKE) --no-print-directory build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 900
+
+# The kill -9 loop around a win: several games at once for many minutes, so
+# kept out of `make test` until it fits its time there.
+test-kill:
+	@tools/setup-deps test
+	@$(MAKE) --no-print-directory build
+	PELMAK_BIN=$(abspath $(BUILD_DIR))/pelmak PELMAK_SOURCE=$(CURDIR) PELMAK_BUILD=$(abspath $(BUILD_DIR)) \
+	  PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 tests/e2e/kill_during_win.py
 
 media: build
 	@tools/setup-deps media
