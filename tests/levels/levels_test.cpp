@@ -240,14 +240,17 @@ TEST(Analyzer, RiskAndDeadPositions)
 {
     // Two boxes over two targets in a small room: of the four first pushes two
     // lift a box onto the top row (obviously dead), and three of the twelve
-    // positions are lost without looking so. Risk is the mean over the optimal
-    // solutions, so a change to least or most risk shows here.
+    // positions are lost without looking so. Risk follows the solution shipped
+    // (8 moves), which meets one position where one of two plausible pushes
+    // loses; the other push-optimal order meets none, so a mean over the
+    // solutions (0.5) or the least risk (0) would show here.
     LevelAnalysis a = analyze_level(one_level("######\n#    #\n# $$ #\n#. .@#\n######\n"), AnalyzeOptions());
     ASSERT_TRUE(a.solvable);
     EXPECT_EQ(a.pushes, 3);
     EXPECT_EQ(a.positions, 12u);
     EXPECT_EQ(a.solvable_positions, 9u);
-    EXPECT_NEAR(a.risk, 0.5, 1e-9);
+    EXPECT_EQ(a.moves, 8);
+    EXPECT_NEAR(a.risk, 1.0, 1e-9);
     // a level with no wrong push has no risk
     EXPECT_EQ(analyze_level(one_level("#######\n#@$   .#\n#######\n"), AnalyzeOptions()).risk, 0.0);
     // too many positions for the cap: nothing is claimed

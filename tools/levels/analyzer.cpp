@@ -402,28 +402,6 @@ LevelAnalysis analyze_level(const LevelGrid& level, const AnalyzeOptions& option
     if (!a.solvable || !options.full) return a;
 
     OptimalPaths p = optimal_paths(g);
-    // Risk, averaged over the push-optimal solutions with each counted once:
-    // p.nodes is ordered by pushes made, so walking it backwards sees every
-    // child first; paths[q] counts the optimal ways on to solved.
-    std::vector<double> paths(p.nodes.size(), 1), risk_sum(p.nodes.size(), 0);
-    for (size_t q = p.nodes.size(); q-- > 0;) {
-        uint32_t u = p.nodes[q];
-        if (g.dist[u] == 0) continue;
-        int plausible = 0, solvable = 0;
-        double ways_on = 0, sum_on = 0;
-        for (uint32_t e = g.first_edge[u]; e < g.first_edge[u + 1]; ++e) {
-            uint32_t v = g.edges[e].child;
-            ++plausible;
-            solvable += g.dist[v] >= 0;
-            if (g.dist[v] == g.dist[u] - 1) {
-                ways_on += paths[p.index[v]];
-                sum_on += risk_sum[p.index[v]];
-            }
-        }
-        paths[q] = ways_on;
-        risk_sum[q] = sum_on + ways_on * std::log2(static_cast<double>(plausible) / solvable);
-    }
-    a.risk = risk_sum[0] / paths[0];
 
     std::vector<char> used(m.cells, 0);
     used[m.start_player] = 1;
@@ -434,6 +412,19 @@ LevelAnalysis analyze_level(const LevelGrid& level, const AnalyzeOptions& option
     std::vector<std::pair<int, int>> pushes;
     for (uint32_t w = goal; ways[w].prev != UINT32_MAX; w = ways[w].prev) pushes.push_back({ways[w].from, ways[w].dir});
     std::reverse(pushes.begin(), pushes.end());
+    // Risk is what the player faces on the way the level is shown solved: at
+    // each position of that solution, the pushes that look fine against those
+    // that keep the level solvable.
+    a.risk = 0;
+    for (uint32_t w = goal; ways[w].prev != UINT32_MAX; w = ways[w].prev) {
+        const uint32_t u = ways[ways[w].prev].node;
+        int plausible = 0, solvable = 0;
+        for (uint32_t e = g.first_edge[u]; e < g.first_edge[u + 1]; ++e) {
+            ++plausible;
+            solvable += g.dist[g.edges[e].child] >= 0;
+        }
+        a.risk += std::log2(static_cast<double>(plausible) / solvable);
+    }
     a.solution = spell(m, s, pushes);
     a.moves = static_cast<int>(a.solution.size());
     a.solution_changes = ways[goal].changes;

@@ -32,8 +32,8 @@ struct LevelAnalysis {
     int fewest_changes = 0;     // turns from one box to another
     int must_move = 0;          // boxes every push-optimal solution moves
     int revisits = 0;           // fewest runs of pushes of one box, less must_move
-    // Bits of risk along a push-optimal solution: log2(plausible pushes / pushes
-    // that keep the level solvable), summed; the mean over those solutions.
+    // Bits of risk along the solution to ship (below): log2(plausible pushes /
+    // pushes that keep the level solvable) at each of its positions, summed.
     double risk = 0;
     // The first push from the start: every legal one falls in exactly one class.
     int first_legal = 0, first_obviously_dead = 0, first_dead = 0, first_solvable = 0;
