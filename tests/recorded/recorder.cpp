@@ -864,6 +864,16 @@ static const std::vector<std::vector<std::string>> DEFAULT_LEVELS = {
 
 const std::vector<std::string>& default_level(int n) { return DEFAULT_LEVELS.at(n - 1); }
 
+const std::vector<std::string>& push_level() {
+    static const std::vector<std::string> level = {
+        "000000000000000000000", "000000000000000000000", "000000000000000000000", "000444444444000000000",
+        "000422222224000000000", "000426522234000000000", "000422222224000000000", "000444444444000000000",
+        "000000000000000000000", "000000000000000000000", "000000000000000000000", "000000000000000000000",
+        "000000000000000000000", "000000000000000000000", "000000000000000000000", "000000000000000000000",
+    };
+    return level;
+}
+
 static void make_scratch_folder() {
     char pattern[] = "/tmp/pelmak-recorded-XXXXXX";
     if (!mkdtemp(pattern)) {

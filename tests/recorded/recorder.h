@@ -165,6 +165,11 @@ std::string level_file(const std::vector<std::vector<std::string>>& levels);
 // The levels of the scratch folder's own level file (n from 1): a box one
 // step left of its target, the player left of the box.
 const std::vector<std::string>& default_level(int n = 1);
+// A level with room to walk and push: the player at (5, 5), a box at (6, 5),
+// free floor to (9, 5), its target at (10, 5). The figure standing there is
+// drawn at (PUSH_START_X, PUSH_START_Y).
+const std::vector<std::string>& push_level();
+constexpr int PUSH_START_X = 50 * 5 - 13, PUSH_START_Y = 50 * 5 - 20;
 // The progress file's stored bytes for plain text such as "0.002 2 0 1 1".
 std::string stored_progress(const std::string& plain);
 std::string plain_progress(const std::string& stored);

@@ -9,15 +9,6 @@ using namespace recorded;
 
 namespace {
 
-// The player at (5, 5), a box at (6, 5), free floor to (9, 5), a target at (10, 5).
-const std::vector<std::string> PUSH_LEVEL = {
-    "000000000000000000000", "000000000000000000000", "000000000000000000000", "000444444444000000000",
-    "000422222224000000000", "000426522234000000000", "000422222224000000000", "000444444444000000000",
-    "000000000000000000000", "000000000000000000000", "000000000000000000000", "000000000000000000000",
-    "000000000000000000000", "000000000000000000000", "000000000000000000000", "000000000000000000000",
-};
-constexpr int START_X = 50 * 5 - 13;
-
 std::vector<std::string_view> entered(std::span<const Event> events) {
     std::vector<std::string_view> names;
     for (const Event& e : events)
@@ -28,7 +19,7 @@ std::vector<std::string_view> entered(std::span<const Event> events) {
 }  // namespace
 
 RECORDED_TEST(DisplayMode, F12RecreatesTheDisplayInsideTheFrame) {
-    write_file("media/mapy30.txt", level_file({PUSH_LEVEL}));
+    write_file("media/mapy30.txt", level_file({push_level()}));
     write_file("media/dane.txt", stored_progress("0.001 3 1 1 4"));
     // A push from frame 0; F12 in frame 10, in the middle of it, and in frames 60 and 61.
     std::vector<int> modes;  // display_mode and the display's full-screen flag as frames 11, 61, 62 begin
@@ -87,7 +78,7 @@ RECORDED_TEST(DisplayMode, F12RecreatesTheDisplayInsideTheFrame) {
         SCOPED_TRACE("frame " + std::to_string(f));
         auto drawn = figures(run.frame_events(f));
         ASSERT_EQ(drawn.size(), 2u);
-        EXPECT_EQ(drawn.back().x, START_X + f + 1);
+        EXPECT_EQ(drawn.back().x, PUSH_START_X + f + 1);
     }
     // Pushes, speed and sound setting unchanged: the quit saves what was read.
     ASSERT_EQ(run.saves().size(), 1u);

@@ -14,14 +14,6 @@ using namespace recorded;
 
 namespace {
 
-// The player at (5, 5), a box at (6, 5), free floor to (9, 5), a target at (10, 5).
-const std::vector<std::string> PUSH_LEVEL = {
-    "000000000000000000000", "000000000000000000000", "000000000000000000000", "000444444444000000000",
-    "000422222224000000000", "000426522234000000000", "000422222224000000000", "000444444444000000000",
-    "000000000000000000000", "000000000000000000000", "000000000000000000000", "000000000000000000000",
-    "000000000000000000000", "000000000000000000000", "000000000000000000000", "000000000000000000000",
-};
-
 struct Pointer {
     int x = 0, y = 0, buttons = 0;
 };
@@ -302,7 +294,7 @@ RECORDED_TEST(Menu, NewGameEmptiesTheUndoRecord) {
     for (const Case& c : cases) {
         in_fresh_process([&c] {
             SCOPED_TRACE(c.what);
-            write_file("media/mapy30.txt", level_file({PUSH_LEVEL}));
+            write_file("media/mapy30.txt", level_file({push_level()}));
             // A push in frames 0 to 49; the menu in frame 51; BACKSPACE in frame 52.
             Run run = play({.input = together({
                                 hold(ALLEGRO_KEY_RIGHT, 0, 0),

@@ -11,22 +11,12 @@ using namespace recorded;
 
 namespace {
 
-// The player at (5, 5), a box at (6, 5), free floor to (9, 5), a target at (10, 5).
-const std::vector<std::string> MOVE_LEVEL = {
-    "000000000000000000000", "000000000000000000000", "000000000000000000000", "000444444444000000000",
-    "000422222224000000000", "000426522234000000000", "000422222224000000000", "000444444444000000000",
-    "000000000000000000000", "000000000000000000000", "000000000000000000000", "000000000000000000000",
-    "000000000000000000000", "000000000000000000000", "000000000000000000000", "000000000000000000000",
-};
-constexpr int START_X = 50 * 5 - 13;
-constexpr int START_Y = 50 * 5 - 20;
-
 // Push right (frames 0-49), with UP, BACKSPACE, S and M tried during it;
 // walk up (50-99); undo the walk (100) and the push (101); BACKSPACE with
 // nothing to undo (102); S (103); M (104); push right without sound
 // (105-154); ESC (155).
 Run move_scenario() {
-    write_file("media/mapy30.txt", level_file({MOVE_LEVEL}));
+    write_file("media/mapy30.txt", level_file({push_level()}));
     return play({.input = together({
                      hold(ALLEGRO_KEY_RIGHT, 0, 0),
                      hold(ALLEGRO_KEY_UP, 10, 10),
@@ -88,18 +78,18 @@ RECORDED_TEST(Moves, FigureAndCarriedBoxFrameByFrame) {
         int x, y;
         bool carried;
     } cases[] = {
-        {0, 1, START_X + 1, START_Y, true},        // step 1 of the push right
-        {1, 1, START_X + 2, START_Y, true},
-        {10, 1, START_X + 11, START_Y, true},      // UP held: not examined in a move
-        {45, 1, START_X + 46, START_Y, true},       // LEFT held: the same
-        {48, 1, START_X + 49, START_Y, true},      // step 49: the box still carried
-        {49, 1, START_X + 50, START_Y, false},     // step 50: the box is in the Board
-        {50, 3, START_X + 50, START_Y - 1, false}, // walking up
-        {99, 3, START_X + 50, START_Y - 50, false},
-        {100, 0, START_X + 50, START_Y - 50, false},  // standing; the undo comes after the drawing
-        {101, 0, START_X + 50, START_Y, false},
-        {102, 0, START_X, START_Y, false},
-        {105, 1, START_X + 1, START_Y, true},
+        {0, 1, PUSH_START_X + 1, PUSH_START_Y, true},        // step 1 of the push right
+        {1, 1, PUSH_START_X + 2, PUSH_START_Y, true},
+        {10, 1, PUSH_START_X + 11, PUSH_START_Y, true},      // UP held: not examined in a move
+        {45, 1, PUSH_START_X + 46, PUSH_START_Y, true},       // LEFT held: the same
+        {48, 1, PUSH_START_X + 49, PUSH_START_Y, true},      // step 49: the box still carried
+        {49, 1, PUSH_START_X + 50, PUSH_START_Y, false},     // step 50: the box is in the Board
+        {50, 3, PUSH_START_X + 50, PUSH_START_Y - 1, false}, // walking up
+        {99, 3, PUSH_START_X + 50, PUSH_START_Y - 50, false},
+        {100, 0, PUSH_START_X + 50, PUSH_START_Y - 50, false},  // standing; the undo comes after the drawing
+        {101, 0, PUSH_START_X + 50, PUSH_START_Y, false},
+        {102, 0, PUSH_START_X, PUSH_START_Y, false},
+        {105, 1, PUSH_START_X + 1, PUSH_START_Y, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("frame " + std::to_string(c.frame));
@@ -205,7 +195,7 @@ RECORDED_TEST(Moves, PushAndStuckCuesByWhatLiesBeyond) {
     for (const Case& c : cases) {
         in_fresh_process([&c] {
             SCOPED_TRACE(c.what);
-            std::vector<std::string> level = MOVE_LEVEL;
+            std::vector<std::string> level = push_level();
             level[5] = c.row;
             write_file("media/mapy30.txt", level_file({level}));
             write_file("media/dane.txt", stored_progress(c.progress));
@@ -254,7 +244,7 @@ RECORDED_TEST(Moves, SoundIconBySetting) {
 }
 
 RECORDED_TEST(Moves, FigureFrameAndStepOfEachDirection) {
-    write_file("media/mapy30.txt", level_file({MOVE_LEVEL}));
+    write_file("media/mapy30.txt", level_file({push_level()}));
     // Left, down, up, right: a square walk back to the start, 50 frames a side.
     Run run = play({.input = together({hold(ALLEGRO_KEY_LEFT, 0, 0), hold(ALLEGRO_KEY_DOWN, 50, 50),
                                        hold(ALLEGRO_KEY_UP, 100, 100), hold(ALLEGRO_KEY_RIGHT, 150, 150),
@@ -265,10 +255,10 @@ RECORDED_TEST(Moves, FigureFrameAndStepOfEachDirection) {
         int dx, dy;        // the pixel step
         int from_x, from_y;
     } cases[] = {
-        {0, 2, -1, 0, START_X, START_Y},
-        {50, 4, 0, 1, START_X - 50, START_Y},
-        {100, 3, 0, -1, START_X - 50, START_Y + 50},
-        {150, 1, 1, 0, START_X - 50, START_Y},
+        {0, 2, -1, 0, PUSH_START_X, PUSH_START_Y},
+        {50, 4, 0, 1, PUSH_START_X - 50, PUSH_START_Y},
+        {100, 3, 0, -1, PUSH_START_X - 50, PUSH_START_Y + 50},
+        {150, 1, 1, 0, PUSH_START_X - 50, PUSH_START_Y},
     };
     for (const Case& c : cases)
         for (int step = 1; step <= 50; step++) {
@@ -282,12 +272,12 @@ RECORDED_TEST(Moves, FigureFrameAndStepOfEachDirection) {
     auto standing = figures(run.frame_events(200));
     ASSERT_EQ(standing.size(), 1u);
     EXPECT_EQ(standing[0].sx, 0);
-    EXPECT_EQ(standing[0].x, START_X);
-    EXPECT_EQ(standing[0].y, START_Y);
+    EXPECT_EQ(standing[0].x, PUSH_START_X);
+    EXPECT_EQ(standing[0].y, PUSH_START_Y);
 }
 
 RECORDED_TEST(Moves, HeldSettingKeyFreezesTheGameAndCountsOnce) {
-    write_file("media/mapy30.txt", level_file({MOVE_LEVEL}));
+    write_file("media/mapy30.txt", level_file({push_level()}));
     // S held for the first three polls of frame 5, M for those of frame 8.
     auto held_three_polls = [](int key, int frame) -> Input {
         return [=](const Run& r, Held& held) {
@@ -332,7 +322,7 @@ RECORDED_TEST(Moves, StoredWalkingPausePacesEveryFrame) {
     for (const Case& c : cases) {
         in_fresh_process([&c] {
             SCOPED_TRACE(c.stored);
-            write_file("media/mapy30.txt", level_file({MOVE_LEVEL}));
+            write_file("media/mapy30.txt", level_file({push_level()}));
             write_file("media/dane.txt", stored_progress(c.stored));
             // A walk up in frames 0 to 49, then standing.
             Run run = play({.input = together({hold(ALLEGRO_KEY_UP, 0, 0), quit_at(51)})});
@@ -343,7 +333,7 @@ RECORDED_TEST(Moves, StoredWalkingPausePacesEveryFrame) {
                 ASSERT_EQ(rests.size(), 1u);
                 EXPECT_NEAR(rests[0].seconds, c.rest, 1e-6);
             }
-            EXPECT_EQ(figures(run.frame_events(49)).back().y, START_Y - 50);
+            EXPECT_EQ(figures(run.frame_events(49)).back().y, PUSH_START_Y - 50);
             ASSERT_EQ(run.saves().size(), 1u);
             EXPECT_EQ(plain_progress(run.saves()[0]), c.stored);
         });

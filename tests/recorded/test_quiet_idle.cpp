@@ -12,14 +12,6 @@ using namespace recorded;
 
 namespace {
 
-// The player at (5, 5), a box at (6, 5), its target far off at (10, 5).
-const std::vector<std::string> IDLE_LEVEL = {
-    "000000000000000000000", "000000000000000000000", "000000000000000000000", "000444444444000000000",
-    "000422222224000000000", "000426522234000000000", "000422222224000000000", "000444444444000000000",
-    "000000000000000000000", "000000000000000000000", "000000000000000000000", "000000000000000000000",
-    "000000000000000000000", "000000000000000000000", "000000000000000000000", "000000000000000000000",
-};
-
 bool drawing(const Event& e) {
     switch (e.kind) {
         case Kind::picture: case Kind::text: case Kind::line: case Kind::rectangle: case Kind::filled_rectangle:
@@ -40,7 +32,7 @@ void pointer(const Run& r, Held& held) {
 }  // namespace
 
 RECORDED_TEST(QuietIdle, OnlyFramesThatChangeThePictureAreDrawn) {
-    write_file("media/mapy30.txt", level_file({IDLE_LEVEL}));
+    write_file("media/mapy30.txt", level_file({push_level()}));
     Run run = play({.input = together({pointer, hold(ALLEGRO_KEY_RIGHT, 150, 150), hold(ALLEGRO_KEY_I, 300, 300),
                                        quit_at(350)})});
     ASSERT_EQ(run.frames_played, 351);
