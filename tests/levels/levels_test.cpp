@@ -4,6 +4,7 @@
 #include "level_check.h"
 #include "level_grid.h"
 #include "solver.h"
+#include "tuner.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <sys/wait.h>
 
@@ -271,6 +273,38 @@ TEST(Analyzer, NearDuplicatesUnderTurnsAndMirrors)
     EXPECT_GE(floor_overlap(grown, turned), NEAR_DUPLICATE_OVERLAP);
     LevelGrid corridor = one_level("#######\n#@$   .#\n#######\n");
     EXPECT_LT(floor_overlap(room, corridor), NEAR_DUPLICATE_OVERLAP);
+}
+
+// The tuner edits a corridor of one box (3 pushes) toward a push band it
+// misses, both ways, over several edits, and the level it returns keeps every rule; the same seed, the same level.
+TEST(Tuner, EditsTowardTheBandAndKeepsTheRules)
+{
+    const LevelGrid start = one_level("; 01 Corridor\n"
+                                      "#########\n"
+                                      "#@ $  . #\n"
+                                      "#########\n");
+    struct Case {
+        double lo, hi;
+    } cases[] = {{4, 5}, {1, 1}};
+    for (const Case& k : cases) {
+        TuneOptions options;
+        options.seed = 7;
+        options.tries = 60;
+        options.bands.pushes = {k.lo, k.hi};
+        Candidate best, again;
+        ASSERT_TRUE(tune_level(start, options, {}, best));
+        EXPECT_EQ(best.analysis.pushes, k.lo) << format_xsb_level(best.grid);
+        EXPECT_EQ(best.miss, 0);
+        std::vector<LevelProblem> problems;
+        check_level(best.grid, 1, problems);
+        EXPECT_TRUE(problems.empty()) << format_xsb_level(best.grid);
+        EXPECT_TRUE(best.analysis.unused.empty() && best.analysis.decoration.empty()) << format_xsb_level(best.grid);
+        ASSERT_TRUE(tune_level(start, options, {}, again));
+        EXPECT_EQ(format_xsb_level(again.grid), format_xsb_level(best.grid));
+    }
+    // a level to avoid that is the start itself leaves nothing to start from
+    TuneOptions options;
+    EXPECT_FALSE(tune_level(start, options, {start}, *std::make_unique<Candidate>()));
 }
 
 TEST(ShippedLevels, FileIsImportedFromTheSources)

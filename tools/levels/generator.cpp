@@ -6,6 +6,7 @@
 // trimmed of the floor no optimal solution touches and scored. Nothing depends
 // on a clock: the same seeds give the same level.
 #include "analyzer.h"
+#include "level_score.h"
 #include "level_grid.h"
 #include "level_map.h"
 
@@ -20,17 +21,6 @@
 
 namespace {
 
-struct Band {
-    double lo = 0, hi = 1e9;
-    bool holds(double v) const { return v >= lo - 1e-9 && v <= hi + 1e-9; }
-    // how far outside, in units of the band's width (at least 1)
-    double miss(double v) const
-    {
-        double width = std::max(1.0, hi - lo);
-        return v < lo ? (lo - v) / width : v > hi ? (v - hi) / width : 0;
-    }
-};
-
 enum Layout { LAYOUT_SCATTERED, LAYOUT_CORNER, LAYOUT_TWO_STORES, LAYOUT_CENTRE };
 
 struct GenerateOptions {
@@ -41,13 +31,10 @@ struct GenerateOptions {
     double fill = 0.55;
     int tries = 20;
     size_t max_states = 1500000;     // backward search
-    size_t max_positions = 1500000;  // analysis of each start
     int starts = 40;                 // starts measured per room
     int walks = 0;                   // random pull runs beyond the deepest complete layer
     int walk_steps = 60;
-    Band pushes{1, 1000}, revisits, risk;
-    double max_solvable = 1.0;
-    bool home_leaves = false;        // a box on a target must leave it
+    SlotBands bands;                 // the slot's bands and the analysis cap
     int layout = -1;                 // -1: a different one for each try
     std::string from_file;           // take the room and targets of this level
     int from_level = 0;
@@ -215,90 +202,6 @@ int flood(const LevelMap& m, const std::vector<char>& occupied, int from, std::v
 }
 
 
-struct Candidate {
-    bool found = false;
-    LevelGrid grid;
-    LevelAnalysis analysis;
-    double miss = 0, score = 0;
-};
-
-// Closer to the bands first, then the more interesting level.
-bool preferred(const Candidate& a, const Candidate& b)
-{
-    if (!b.found) return true;
-    if (a.miss != b.miss) return a.miss < b.miss;
-    return a.score > b.score;
-}
-
-void rate(Candidate& c, const GenerateOptions& opt, int lower_bound)
-{
-    const LevelAnalysis& a = c.analysis;
-    c.miss = opt.pushes.miss(a.pushes) + opt.revisits.miss(a.revisits) + opt.risk.miss(a.risk) +
-             std::max(0.0, a.solvable_share - opt.max_solvable) * 10 + 3.0 * a.decoration.size() +
-             (opt.home_leaves && a.home_leaves.empty() ? 3.0 : 0.0);
-    // Thinking over carrying: revisits, risk and pushes beyond the simple
-    // bound count for a level, straight hauls and idle floor against it.
-    c.score = 3.0 * a.revisits + 1.0 * a.risk + 0.5 * (a.pushes - lower_bound) - 10.0 * a.haul_share -
-              8.0 * a.unused.size() / std::max(1, a.floor) - 6.0 * a.decoration.size();
-}
-
-// Walls in the floor that no push-optimal solution touches, and drops walls
-// that no longer border the inside.
-LevelGrid trim(const LevelGrid& level, const std::vector<GridCell>& unused)
-{
-    LevelGrid out = level;
-    for (const auto& c : unused) out.code[c.column][c.row] = CODE_WALL;
-    for (int c = 0; c < GRID_COLUMNS; ++c)
-        for (int r = 0; r < GRID_ROWS; ++r) {
-            if (out.code[c][r] != CODE_WALL) continue;
-            bool borders = false;
-            for (int dc = -1; dc <= 1; ++dc)
-                for (int dr = -1; dr <= 1; ++dr) {
-                    int nc = c + dc, nr = r + dr;
-                    if (nc < 0 || nr < 0 || nc >= GRID_COLUMNS || nr >= GRID_ROWS) continue;
-                    int v = out.code[nc][nr];
-                    if (v != CODE_WALL && !code_is_outside(v)) borders = true;
-                }
-            if (!borders) out.code[c][r] = CODE_OUTSIDE;
-        }
-    return out;
-}
-
-// Analyses a start and its trimmed room; false when it is no level at all.
-bool measure(const LevelGrid& grid, const GenerateOptions& opt, Candidate& c)
-{
-    AnalyzeOptions ao;
-    ao.max_positions = opt.max_positions;
-    c.grid = grid;
-    for (int round = 0; round < 3; ++round) {
-        c.analysis = analyze_level(c.grid, ao);
-        const LevelAnalysis& a = c.analysis;
-        if (!a.error.empty() || a.capped || !a.solvable) return false;
-        if (a.unused.empty()) return true;
-        c.grid = trim(c.grid, a.unused);
-    }
-    return c.analysis.unused.empty();
-}
-
-bool too_alike(const LevelGrid& grid, const std::vector<LevelGrid>& avoid)
-{
-    for (const auto& other : avoid)
-        if (floor_overlap(grid, other) >= NEAR_DUPLICATE_OVERLAP) return true;
-    return false;
-}
-
-int simple_bound(const LevelMap& map, const uint8_t* boxes)
-{
-    // each box to its nearest target, ignoring the others
-    int total = 0;
-    for (size_t i = 0; i < map.targets.size(); ++i) {
-        int best = PUSH_UNREACHABLE;
-        for (size_t t = 0; t < map.targets.size(); ++t) best = std::min<int>(best, map.push_distance[t][boxes[i]]);
-        total += best;
-    }
-    return total;
-}
-
 // Random pulls from a position, leaning toward pulls that take a box further
 // from the targets; ends at the most spread-out moment of the run.
 void pull_walk(const LevelMap& map, std::vector<uint8_t>& pos, int steps, std::mt19937_64& rng)
@@ -392,7 +295,7 @@ void explore_room(const LevelGrid& solved, const GenerateOptions& opt, std::mt19
     std::vector<size_t> layers{0, ps.hash.size()};
     bool capped = false;
     size_t cur = 0;
-    while (!capped && static_cast<int>(layers.size()) - 2 < opt.pushes.hi) {
+    while (!capped && static_cast<int>(layers.size()) - 2 < opt.bands.pushes.hi) {
         size_t layer_end = layers.back();
         for (; cur < layer_end && !capped; ++cur) {
             std::memcpy(s.data(), &ps.data[cur * w], w);
@@ -426,8 +329,8 @@ void explore_room(const LevelGrid& solved, const GenerateOptions& opt, std::mt19
     if (opt.verbose)
         std::fprintf(stderr, "  room of %d cells: %zu positions, complete to %d pushes%s\n", map.cells,
                      ps.hash.size(), complete_depth, capped ? " (capped)" : "");
-    int lo = std::max(1, static_cast<int>(opt.pushes.lo));
-    const int hi = std::min(complete_depth, static_cast<int>(opt.pushes.hi));
+    int lo = std::max(1, static_cast<int>(opt.bands.pushes.lo));
+    const int hi = std::min(complete_depth, static_cast<int>(opt.bands.pushes.hi));
     // a room too shallow for the band still offers its deepest starts
     if (hi < lo && opt.walks == 0 && hi >= 1) lo = hi;
     // The same number of starts from each depth, deeper ones first; then
@@ -472,9 +375,9 @@ void explore_room(const LevelGrid& solved, const GenerateOptions& opt, std::mt19
         }
         grid.title = opt.title;
         Candidate c;
-        if (!measure(grid, opt, c)) continue;
+        if (!measure(grid, opt.bands, c)) continue;
         if (too_alike(c.grid, avoid)) continue;
-        rate(c, opt, simple_bound(map, s.data()));
+        rate(c, opt.bands, simple_bound(map, s.data()));
         c.found = true;
         if (opt.verbose)
             std::fprintf(stderr, "    start: pushes %d revisits %d risk %.1f solvable %.0f%% miss %.2f score %.1f\n",
@@ -540,26 +443,6 @@ bool place_targets(const Carved& room, int layout, int boxes, std::mt19937_64& r
     return static_cast<int>(out.size()) == boxes;
 }
 
-bool read_levels(const std::string& path, std::vector<LevelGrid>& levels)
-{
-    std::string bytes;
-    if (!read_whole_file(path, bytes)) return false;
-    std::vector<LevelProblem> problems;
-    if (path.size() > 4 && path.compare(path.size() - 4, 4, ".xsb") == 0) levels = parse_xsb(bytes, problems);
-    else levels = parse_level_file(bytes, problems);
-    return problems.empty();
-}
-
-Band parse_band(const std::string& text)
-{
-    Band b;
-    size_t dash = text.find('-', 1);
-    b.lo = std::atof(text.c_str());
-    b.hi = dash == std::string::npos ? b.lo : std::atof(text.c_str() + dash + 1);
-    if (!text.empty() && text.back() == '+') b.hi = 1e9;
-    return b;
-}
-
 void print_help()
 {
     std::printf("pelmak-levels generate [--seed N] [--width W] [--height H] [--boxes K] [--fill F]\n"
@@ -595,15 +478,15 @@ int generate_main(int argc, char** argv)
         else if (a == "--fill") opt.fill = std::atof(value().c_str());
         else if (a == "--tries") opt.tries = std::atoi(value().c_str());
         else if (a == "--states") opt.max_states = std::strtoull(value().c_str(), nullptr, 10);
-        else if (a == "--positions") opt.max_positions = std::strtoull(value().c_str(), nullptr, 10);
+        else if (a == "--positions") opt.bands.max_positions = std::strtoull(value().c_str(), nullptr, 10);
         else if (a == "--starts") opt.starts = std::atoi(value().c_str());
         else if (a == "--walks") opt.walks = std::atoi(value().c_str());
         else if (a == "--walk-steps") opt.walk_steps = std::atoi(value().c_str());
-        else if (a == "--pushes") opt.pushes = parse_band(value());
-        else if (a == "--revisits") opt.revisits = parse_band(value());
-        else if (a == "--risk") opt.risk = parse_band(value());
-        else if (a == "--max-solvable") opt.max_solvable = std::atof(value().c_str());
-        else if (a == "--home-leaves") opt.home_leaves = true;
+        else if (a == "--pushes") opt.bands.pushes = parse_band(value());
+        else if (a == "--revisits") opt.bands.revisits = parse_band(value());
+        else if (a == "--risk") opt.bands.risk = parse_band(value());
+        else if (a == "--max-solvable") opt.bands.max_solvable = std::atof(value().c_str());
+        else if (a == "--home-leaves") opt.bands.home_leaves = true;
         else if (a == "--mirror") opt.mirror = true;
         else if (a == "--from") opt.from_file = value();
         else if (a == "--level") opt.from_level = std::atoi(value().c_str());
@@ -656,13 +539,13 @@ int generate_main(int argc, char** argv)
             if (t == 0) {
                 // the level as it stands competes too
                 Candidate c;
-                if (measure(source[opt.from_level - 1], opt, c)) {
+                if (measure(source[opt.from_level - 1], opt.bands, c)) {
                     c.grid.title = opt.title;
                     c.found = true;
                     LevelMap map;
                     std::string reason;
                     build_level_map(c.grid, map, reason);
-                    rate(c, opt, simple_bound(map, map.start_boxes.data()));
+                    rate(c, opt.bands, simple_bound(map, map.start_boxes.data()));
                     if (preferred(c, overall)) overall = c;
                     std::fprintf(stderr, "as it stands: pushes %d revisits %d risk %.1f miss %.2f\n",
                                  c.analysis.pushes, c.analysis.revisits, c.analysis.risk, c.miss);

@@ -17,6 +17,7 @@
 #include <vector>
 
 int generate_main(int argc, char** argv);
+int tune_main(int argc, char** argv);
 
 namespace {
 
@@ -30,6 +31,7 @@ void usage()
                  "       pelmak-levels import XSB OUTPUT\n"
                  "       pelmak-levels export FILE [OUTPUT]\n"
                  "       pelmak-levels generate ...   (see pelmak-levels generate --help)\n"
+                 "       pelmak-levels tune FILE LEVEL ...   (see pelmak-levels tune --help)\n"
                  "FILE is a level file of fixed records, XSB is standard text (# $ . * @ +);\n"
                  "analyze also reads XSB when FILE ends in .xsb.\n");
 }
@@ -356,6 +358,7 @@ int main(int argc, char** argv)
     if (cmd == "export" && (args.size() == 1 || args.size() == 2))
         return command_export(args[0], args.size() == 2 ? args[1] : "");
     if (cmd == "generate") return generate_main(argc - 1, argv + 1);
+    if (cmd == "tune") return tune_main(argc - 1, argv + 1);
     usage();
     return 2;
 }

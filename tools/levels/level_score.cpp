@@ -1,0 +1,104 @@
+#include "level_score.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+Band parse_band(const std::string& text)
+{
+    Band b;
+    size_t dash = text.find('-', 1);
+    b.lo = std::atof(text.c_str());
+    b.hi = dash == std::string::npos ? b.lo : std::atof(text.c_str() + dash + 1);
+    if (!text.empty() && text.back() == '+') b.hi = 1e9;
+    return b;
+}
+
+bool preferred(const Candidate& a, const Candidate& b)
+{
+    if (!b.found) return true;
+    if (a.miss != b.miss) return a.miss < b.miss;
+    return a.score > b.score;
+}
+
+void rate(Candidate& c, const SlotBands& bands, int lower_bound)
+{
+    const LevelAnalysis& a = c.analysis;
+    c.miss = bands.pushes.miss(a.pushes) + bands.revisits.miss(a.revisits) + bands.risk.miss(a.risk) +
+             std::max(0.0, a.solvable_share - bands.max_solvable) * 10 + 3.0 * a.decoration.size() +
+             (bands.home_leaves && a.home_leaves.empty() ? 3.0 : 0.0);
+    // Thinking over carrying: revisits, risk and pushes beyond the simple
+    // bound count for a level, straight hauls and idle floor against it.
+    c.score = 3.0 * a.revisits + 1.0 * a.risk + 0.5 * (a.pushes - lower_bound) - 10.0 * a.haul_share -
+              8.0 * a.unused.size() / std::max(1, a.floor) - 6.0 * a.decoration.size();
+}
+
+LevelGrid trim(const LevelGrid& level, const std::vector<GridCell>& unused)
+{
+    LevelGrid out = level;
+    for (const auto& c : unused) out.code[c.column][c.row] = CODE_WALL;
+    for (int c = 0; c < GRID_COLUMNS; ++c)
+        for (int r = 0; r < GRID_ROWS; ++r) {
+            if (out.code[c][r] != CODE_WALL) continue;
+            bool borders = false;
+            for (int dc = -1; dc <= 1; ++dc)
+                for (int dr = -1; dr <= 1; ++dr) {
+                    int nc = c + dc, nr = r + dr;
+                    if (nc < 0 || nr < 0 || nc >= GRID_COLUMNS || nr >= GRID_ROWS) continue;
+                    int v = out.code[nc][nr];
+                    if (v != CODE_WALL && !code_is_outside(v)) borders = true;
+                }
+            if (!borders) out.code[c][r] = CODE_OUTSIDE;
+        }
+    return out;
+}
+
+bool measure(const LevelGrid& grid, const SlotBands& bands, Candidate& c)
+{
+    AnalyzeOptions ao;
+    ao.max_positions = bands.max_positions;
+    c.grid = grid;
+    for (int round = 0; round < 3; ++round) {
+        c.analysis = analyze_level(c.grid, ao);
+        const LevelAnalysis& a = c.analysis;
+        if (!a.error.empty() || a.capped || !a.solvable) return false;
+        if (a.unused.empty()) return true;
+        c.grid = trim(c.grid, a.unused);
+    }
+    return c.analysis.unused.empty();
+}
+
+bool too_alike(const LevelGrid& grid, const std::vector<LevelGrid>& avoid)
+{
+    for (const auto& other : avoid)
+        if (floor_overlap(grid, other) >= NEAR_DUPLICATE_OVERLAP) return true;
+    return false;
+}
+
+int simple_bound(const LevelMap& map, const uint8_t* boxes)
+{
+    int total = 0;
+    for (size_t i = 0; i < map.targets.size(); ++i) {
+        int best = PUSH_UNREACHABLE;
+        for (size_t t = 0; t < map.targets.size(); ++t) best = std::min<int>(best, map.push_distance[t][boxes[i]]);
+        total += best;
+    }
+    return total;
+}
+
+int simple_bound(const LevelGrid& level)
+{
+    LevelMap map;
+    std::string reason;
+    if (!build_level_map(level, map, reason)) return 0;
+    return simple_bound(map, map.start_boxes.data());
+}
+
+bool read_levels(const std::string& path, std::vector<LevelGrid>& levels)
+{
+    std::string bytes;
+    if (!read_whole_file(path, bytes)) return false;
+    std::vector<LevelProblem> problems;
+    if (path.size() > 4 && path.compare(path.size() - 4, 4, ".xsb") == 0) levels = parse_xsb(bytes, problems);
+    else levels = parse_level_file(bytes, problems);
+    return problems.empty();
+}

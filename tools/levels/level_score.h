@@ -1,0 +1,55 @@
+// How near a level comes to a slot's bands, and how much thinking it asks
+// for: shared by the generator and the tuner.
+#pragma once
+
+#include "analyzer.h"
+#include "level_grid.h"
+#include "level_map.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct Band {
+    double lo = 0, hi = 1e9;
+    bool holds(double v) const { return v >= lo - 1e-9 && v <= hi + 1e-9; }
+    // how far outside, in units of the band's width (at least 1)
+    double miss(double v) const
+    {
+        double width = hi - lo < 1.0 ? 1.0 : hi - lo;
+        return v < lo ? (lo - v) / width : v > hi ? (v - hi) / width : 0;
+    }
+};
+
+// A band is A-B, A or A+.
+Band parse_band(const std::string& text);
+
+struct SlotBands {
+    Band pushes{1, 1000}, revisits, risk;
+    double max_solvable = 1.0;
+    bool home_leaves = false;        // a box on a target must leave it
+    size_t max_positions = 1500000;  // analysis cap for each level measured
+};
+
+struct Candidate {
+    bool found = false;
+    LevelGrid grid;
+    LevelAnalysis analysis;
+    double miss = 0, score = 0;
+};
+
+// Closer to the bands first, then the more interesting level.
+bool preferred(const Candidate& a, const Candidate& b);
+void rate(Candidate& c, const SlotBands& bands, int lower_bound);
+// Walls in the given floor, and drops walls that no longer border the inside.
+LevelGrid trim(const LevelGrid& level, const std::vector<GridCell>& unused);
+// Analyses a level and walls in its unused floor until none is left; false
+// when it is no level at all (unsolvable, over the cap, still idle floor).
+bool measure(const LevelGrid& grid, const SlotBands& bands, Candidate& c);
+bool too_alike(const LevelGrid& grid, const std::vector<LevelGrid>& avoid);
+// Each box to its nearest target, ignoring the others.
+int simple_bound(const LevelMap& map, const uint8_t* boxes);
+// The simple bound of the level's own start; 0 when it has no map.
+int simple_bound(const LevelGrid& level);
+bool read_levels(const std::string& path, std::vector<LevelGrid>& levels);

@@ -1,0 +1,228 @@
+#include "tuner.h"
+
+#include "level_check.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <set>
+#include <string>
+
+namespace {
+
+const int DC[4] = {0, 0, -1, 1}, DR[4] = {-1, 1, 0, 0};
+
+bool in_grid(int c, int r) { return c >= 0 && r >= 0 && c < GRID_COLUMNS && r < GRID_ROWS; }
+
+bool has_neighbour(const LevelGrid& g, int c, int r, bool (*pred)(int))
+{
+    for (int d = 0; d < 4; ++d)
+        if (in_grid(c + DC[d], r + DR[d]) && pred(g.code[c + DC[d]][r + DR[d]])) return true;
+    return false;
+}
+
+bool is_wall(int v) { return v == CODE_WALL; }
+bool is_inside(int v) { return v != CODE_WALL && !code_is_outside(v); }
+
+struct Cell {
+    int c, r;
+};
+
+std::vector<Cell> cells_where(const LevelGrid& g, bool (*pred)(const LevelGrid&, int, int))
+{
+    std::vector<Cell> out;
+    for (int r = 0; r < GRID_ROWS; ++r)
+        for (int c = 0; c < GRID_COLUMNS; ++c)
+            if (pred(g, c, r)) out.push_back({c, r});
+    return out;
+}
+
+// One random edit; false when the drawn kind had nowhere to act.
+bool edit(LevelGrid& g, std::mt19937_64& rng)
+{
+    auto pick = [&](const std::vector<Cell>& v) { return v[rng() % v.size()]; };
+    const int kind = static_cast<int>(rng() % 5);
+    const int d = static_cast<int>(rng() % 4);
+    if (kind == 0) {   // wall in a plain floor cell at the room's edge
+        auto v = cells_where(g, [](const LevelGrid& g, int c, int r) {
+            return g.code[c][r] == CODE_FLOOR && has_neighbour(g, c, r, is_wall);
+        });
+        if (v.empty()) return false;
+        Cell x = pick(v);
+        g.code[x.c][x.r] = CODE_WALL;
+        return true;
+    }
+    if (kind == 1) {   // open a wall cell beside the inside; its new border becomes wall
+        auto v = cells_where(g, [](const LevelGrid& g, int c, int r) {
+            return g.code[c][r] == CODE_WALL && c > AREA_FIRST_COLUMN && c < AREA_LAST_COLUMN &&
+                   r > AREA_FIRST_ROW && r < AREA_LAST_ROW && has_neighbour(g, c, r, is_inside);
+        });
+        if (v.empty()) return false;
+        Cell x = pick(v);
+        g.code[x.c][x.r] = CODE_FLOOR;
+        for (int dc = -1; dc <= 1; ++dc)
+            for (int dr = -1; dr <= 1; ++dr)
+                if (code_is_outside(g.code[x.c + dc][x.r + dr])) g.code[x.c + dc][x.r + dr] = CODE_WALL;
+        return true;
+    }
+    if (kind == 2) {   // a target one cell over; a box on it stays where it is
+        auto v = cells_where(g, [](const LevelGrid& g, int c, int r) { return code_is_target(g.code[c][r]); });
+        Cell x = pick(v);
+        int nc = x.c + DC[d], nr = x.r + DR[d];
+        int& to = g.code[nc][nr];
+        if (to != CODE_FLOOR && to != CODE_BOX) return false;
+        to = to == CODE_BOX ? CODE_BOX_ON_TARGET : CODE_TARGET;
+        int& from = g.code[x.c][x.r];
+        from = from == CODE_BOX_ON_TARGET ? CODE_BOX : CODE_FLOOR;
+        return true;
+    }
+    if (kind == 3) {   // a box one cell over
+        auto v = cells_where(g, [](const LevelGrid& g, int c, int r) { return code_has_box(g.code[c][r]); });
+        Cell x = pick(v);
+        int nc = x.c + DC[d], nr = x.r + DR[d];
+        int& to = g.code[nc][nr];
+        if (to != CODE_FLOOR && to != CODE_TARGET) return false;
+        to = to == CODE_TARGET ? CODE_BOX_ON_TARGET : CODE_BOX;
+        int& from = g.code[x.c][x.r];
+        from = from == CODE_BOX_ON_TARGET ? CODE_TARGET : CODE_FLOOR;
+        return true;
+    }
+    // the player's start on another plain floor cell
+    auto v = cells_where(g, [](const LevelGrid& g, int c, int r) { return g.code[c][r] == CODE_FLOOR; });
+    if (v.empty()) return false;
+    Cell x = pick(v);
+    for (int c = 0; c < GRID_COLUMNS; ++c)
+        for (int r = 0; r < GRID_ROWS; ++r)
+            if (g.code[c][r] == CODE_PLAYER_START) g.code[c][r] = CODE_FLOOR;
+    g.code[x.c][x.r] = CODE_PLAYER_START;
+    return true;
+}
+
+std::string key_of(const LevelGrid& g)
+{
+    std::string k;
+    for (int c = 0; c < GRID_COLUMNS; ++c)
+        for (int r = 0; r < GRID_ROWS; ++r) k += static_cast<char>('0' + g.code[c][r]);
+    return k;
+}
+
+// Measured, trimmed, within the level rules, no box for show, like no other.
+bool evaluate(const LevelGrid& grid, const TuneOptions& opt, const std::vector<LevelGrid>& avoid, Candidate& c)
+{
+    std::vector<LevelProblem> problems;
+    check_level(grid, 1, problems);
+    if (!problems.empty()) return false;
+    if (!measure(trim(grid, {}), opt.bands, c)) return false;
+    check_level(c.grid, 1, problems);
+    if (!problems.empty() || !c.analysis.decoration.empty() || too_alike(c.grid, avoid)) return false;
+    rate(c, opt.bands, simple_bound(c.grid));
+    c.found = true;
+    return true;
+}
+
+void print_usage()
+{
+    std::printf("pelmak-levels tune FILE LEVEL [--seed N] [--tries N] [--pushes A-B] [--revisits A-B]\n"
+                "                  [--risk A-B] [--max-solvable F] [--home-leaves] [--positions P]\n"
+                "                  [--avoid FILE [--replaces N]] [--title TEXT] [--keep-going] [--verbose]\n"
+                "Starts from level LEVEL of FILE and tries N small edits (a floor cell at the room's\n"
+                "edge walled in, a wall cell there opened, a target or a box moved by one cell, the\n"
+                "player's start moved), one or two at a time from the best level so far. An edit is\n"
+                "kept when the level, its idle floor walled in, comes nearer to the bands, or as\n"
+                "near with a better score (revisits, risk, pushes over the simple bound, fewer\n"
+                "hauls). Levels that break the level rules, keep a box for show, or overlap a level\n"
+                "of the --avoid file by 0.8 or more are refused (level N of that file, the one being\n"
+                "replaced, is left out; so is LEVEL when it is FILE itself). Stops once within every\n"
+                "band unless --keep-going. Prints the level as XSB with its measures.\n");
+}
+
+} // namespace
+
+bool tune_level(const LevelGrid& start, const TuneOptions& opt, const std::vector<LevelGrid>& avoid, Candidate& best)
+{
+    best = Candidate();
+    if (!evaluate(start, opt, avoid, best)) return false;
+    best.grid.title = start.title;
+    std::mt19937_64 rng(opt.seed * 0x9E3779B97F4A7C15ULL + 12345);
+    std::set<std::string> seen{key_of(start), key_of(best.grid)};
+    for (int t = 0; t < opt.tries; ++t) {
+        if (best.miss == 0 && !opt.keep_going) break;
+        LevelGrid g = best.grid;
+        const int edits = rng() % 3 == 0 ? 2 : 1;
+        bool changed = false;
+        for (int e = 0; e < edits; ++e) changed |= edit(g, rng);
+        if (!changed || !seen.insert(key_of(g)).second) continue;
+        Candidate c;
+        if (!evaluate(g, opt, avoid, c)) continue;
+        c.grid.title = start.title;
+        if (opt.verbose)
+            std::fprintf(stderr, "try %d: pushes %d revisits %d risk %.1f solvable %.0f%% miss %.2f score %.1f%s\n", t,
+                         c.analysis.pushes, c.analysis.revisits, c.analysis.risk, 100 * c.analysis.solvable_share,
+                         c.miss, c.score, preferred(c, best) ? "  kept" : "");
+        if (preferred(c, best)) best = c;
+    }
+    return true;
+}
+
+int tune_main(int argc, char** argv)
+{
+    TuneOptions opt;
+    std::vector<std::string> args;
+    std::string avoid_file, title;
+    int replaces = 0;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
+        if (a == "--seed") opt.seed = std::strtoull(value().c_str(), nullptr, 10);
+        else if (a == "--tries") opt.tries = std::atoi(value().c_str());
+        else if (a == "--pushes") opt.bands.pushes = parse_band(value());
+        else if (a == "--revisits") opt.bands.revisits = parse_band(value());
+        else if (a == "--risk") opt.bands.risk = parse_band(value());
+        else if (a == "--max-solvable") opt.bands.max_solvable = std::atof(value().c_str());
+        else if (a == "--home-leaves") opt.bands.home_leaves = true;
+        else if (a == "--positions") opt.bands.max_positions = std::strtoull(value().c_str(), nullptr, 10);
+        else if (a == "--avoid") avoid_file = value();
+        else if (a == "--replaces") replaces = std::atoi(value().c_str());
+        else if (a == "--title") title = value();
+        else if (a == "--keep-going") opt.keep_going = true;
+        else if (a == "--verbose") opt.verbose = true;
+        else if (a == "--help") {
+            print_usage();
+            return 0;
+        } else if (!a.empty() && a[0] == '-') {
+            print_usage();
+            return 2;
+        } else args.push_back(a);
+    }
+    if (args.size() != 2 || std::atoi(args[1].c_str()) < 1) {
+        print_usage();
+        return 2;
+    }
+    const int level = std::atoi(args[1].c_str());
+    std::vector<LevelGrid> levels, avoid;
+    if (!read_levels(args[0], levels) || level > static_cast<int>(levels.size())) {
+        std::fprintf(stderr, "no level %d in %s\n", level, args[0].c_str());
+        return 2;
+    }
+    if (!avoid_file.empty()) {
+        if (!read_levels(avoid_file, avoid)) {
+            std::fprintf(stderr, "cannot read the levels of %s\n", avoid_file.c_str());
+            return 2;
+        }
+        if (avoid_file == args[0] && replaces == 0) replaces = level;
+        if (replaces >= 1 && replaces <= static_cast<int>(avoid.size())) avoid.erase(avoid.begin() + replaces - 1);
+    }
+    LevelGrid start = levels[level - 1];
+    if (!title.empty()) start.title = title;
+    Candidate best;
+    if (!tune_level(start, opt, avoid, best)) {
+        std::fprintf(stderr, "level %d is no level to start from (unsolvable, over the cap, a box for show, "
+                             "or like a level to avoid)\n", level);
+        return 1;
+    }
+    const LevelAnalysis& a = best.analysis;
+    std::printf("; pushes %d revisits %d risk %.1f solvable %.0f%% boxes %d floor %d haul %.0f%% miss %.2f\n; %s\n\n%s",
+                a.pushes, a.revisits, a.risk, 100 * a.solvable_share, a.boxes, a.floor, 100 * a.haul_share, best.miss,
+                best.grid.title.c_str(), format_xsb_level(best.grid).c_str());
+    return 0;
+}
