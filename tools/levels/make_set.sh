@@ -8,7 +8,8 @@
 # and 14 were run with AVOID set to a file of the other levels. Seeds come from the
 # slot number and the salt, so a rerun gives the same candidates. The output is OUTDIR/NN.xsb with the
 # measures in its first comment line; titles, ideas and the final order are
-# set by hand in levels/levels.xsb.
+# set by hand in levels/levels.xsb. Slots of the second list below are tuned
+# from a level instead.
 # SOURCE is levels/sources.xsb, the set these levels replaced.
 # usage: tools/levels/make_set.sh BUILD_DIR SOURCE OUTDIR [SLOT...]
 set -u
@@ -49,8 +50,8 @@ plan="
 28 6 10  8 .45 corner    35-50  2-4  20-24 1.0  keep:16             0
 29 6 12  9 .45 corner    55-70  3-4  24-26 1.0  keep:32             0
 30 6 14  9 .40 corner    55-70  4    24-26 1.0  keep:15             0
-31 6 12  8 .42 scattered 45-60  6    20-24 1.0  keep:18             0
-32 7 14 10 .45 corner    70-90  9    14-20 1.0  keep:37             0
+31 6 12  8 .42 scattered 45-60  6    20-24 1.0  24                  0
+32 7 14 10 .45 corner    70-90  9    14-20 1.0  40                  0
 33 6  9  7 .65 two       60-110 6-10 22-30 0.40 keep:33             0
 34 6  9  7 .65 centre    60-110 6-10 22-30 0.40 keep:26             0
 35 6  9  7 .65 scattered 60-110 6-10 22-30 0.40 keep:20             0
@@ -76,9 +77,44 @@ run_one() {
     (ulimit -v 6000000; nice -n 10 "$tool" generate "${args[@]}" --states 2000000 --positions "${POSITIONS:-1000000}" \
         > "$out/$slot.xsb" 2> "$out/$slot.log") || echo "slot $slot: nothing found" >&2
 }
+# Slots then brought into their bands by `pelmak-levels tune`: slot, start
+# (set: the level of that slot in levels/levels.xsb as it stood before
+# tuning, commit f6850a9; a number: that level of SOURCE), seed, tries,
+# bands of pushes, revisits and risk, and further options. The output of a
+# tuned slot takes the place of the generated one. The near-duplicate check
+# is against levels/levels.xsb as shipped, less the slot itself.
+tuned="
+04 set 1 200 8-14  0-1 2-4
+05 set 1 200 12-18 0   3-5
+13 set 1 300 20-30 2-4 7-11
+14 set 1 300 18-28 4   7-11
+15 set 1 300 24-36 3-5 8-12
+21 set 1 300 25-35 6   16-20
+23 set 2 400 45-60 4   15-18 --wander 0.2
+31 24  1 200 45-60 6   20-24 --positions 4000000
+32 40  1 150 70-90 9   14-20 --positions 4000000
+"
+tune_one() {
+    local slot=$1 start=$2 seed=$3 tries=$4 pushes=$5 rev=$6 risk=$7
+    shift 7
+    local file="$source_file" level="$start"
+    if [ "$start" = set ]; then
+        file="$out/set-before-tuning.xsb"
+        git -C "$(dirname "$0")" show f6850a9:levels/levels.xsb > "$file"
+        level=$((10#$slot))
+    fi
+    (ulimit -v 6000000; nice -n 10 "$tool" tune "$file" "$level" --seed "$seed" --tries "$tries" --pushes "$pushes" \
+        --revisits "$rev" --risk "$risk" --avoid "$(dirname "$0")/../../levels/levels.xsb" --replaces $((10#$slot)) \
+        --verbose "$@" > "$out/$slot.xsb" 2> "$out/$slot.log") || echo "slot $slot: cannot tune" >&2
+}
 echo "$plan" | while read -r line; do
     [ -z "$line" ] && continue
     set -- $line
     if [ -n "${want:-}" ] && ! echo " $want " | grep -q " $1 "; then continue; fi
-    run_one "$@"
+    if echo "$tuned" | grep -q "^$1 "; then
+        set -- $(echo "$tuned" | grep "^$1 ")
+        tune_one "$@"
+    else
+        run_one "$@"
+    fi
 done

@@ -124,7 +124,8 @@ void print_usage()
 {
     std::printf("pelmak-levels tune FILE LEVEL [--seed N] [--tries N] [--pushes A-B] [--revisits A-B]\n"
                 "                  [--risk A-B] [--max-solvable F] [--home-leaves] [--positions P]\n"
-                "                  [--avoid FILE [--replaces N]] [--title TEXT] [--keep-going] [--verbose]\n"
+                "                  [--avoid FILE [--replaces N]] [--title TEXT] [--keep-going] [--wander F]\n"
+                "                  [--verbose]\n"
                 "Starts from level LEVEL of FILE and tries N small edits (a floor cell at the room's\n"
                 "edge walled in, a wall cell there opened, a target or a box moved by one cell, the\n"
                 "player's start moved), one or two at a time from the best level so far. An edit is\n"
@@ -133,7 +134,8 @@ void print_usage()
                 "hauls). Levels that break the level rules, keep a box for show, or overlap a level\n"
                 "of the --avoid file by 0.8 or more are refused (level N of that file, the one being\n"
                 "replaced, is left out; so is LEVEL when it is FILE itself). Stops once within every\n"
-                "band unless --keep-going. Prints the level as XSB with its measures.\n");
+                "band unless --keep-going. --wander F: that share of tries goes on from a level no\n"
+                "better than before, to leave a plateau. Prints the best level as XSB with its measures.\n");
 }
 
 } // namespace
@@ -145,9 +147,10 @@ bool tune_level(const LevelGrid& start, const TuneOptions& opt, const std::vecto
     best.grid.title = start.title;
     std::mt19937_64 rng(opt.seed * 0x9E3779B97F4A7C15ULL + 12345);
     std::set<std::string> seen{key_of(start), key_of(best.grid)};
+    Candidate current = best;
     for (int t = 0; t < opt.tries; ++t) {
         if (best.miss == 0 && !opt.keep_going) break;
-        LevelGrid g = best.grid;
+        LevelGrid g = current.grid;
         const int edits = rng() % 3 == 0 ? 2 : 1;
         bool changed = false;
         for (int e = 0; e < edits; ++e) changed |= edit(g, rng);
@@ -159,7 +162,9 @@ bool tune_level(const LevelGrid& start, const TuneOptions& opt, const std::vecto
             std::fprintf(stderr, "try %d: pushes %d revisits %d risk %.1f solvable %.0f%% miss %.2f score %.1f%s\n", t,
                          c.analysis.pushes, c.analysis.revisits, c.analysis.risk, 100 * c.analysis.solvable_share,
                          c.miss, c.score, preferred(c, best) ? "  kept" : "");
-        if (preferred(c, best)) best = c;
+        const bool better = preferred(c, best);
+        if (better) best = c;
+        if (better || preferred(c, current) || (opt.wander > 0 && rng() % 1000 < opt.wander * 1000)) current = c;
     }
     return true;
 }
@@ -185,6 +190,7 @@ int tune_main(int argc, char** argv)
         else if (a == "--replaces") replaces = std::atoi(value().c_str());
         else if (a == "--title") title = value();
         else if (a == "--keep-going") opt.keep_going = true;
+        else if (a == "--wander") opt.wander = std::atof(value().c_str());
         else if (a == "--verbose") opt.verbose = true;
         else if (a == "--help") {
             print_usage();

@@ -17,6 +17,9 @@ struct TuneOptions {
     int tries = 200;
     SlotBands bands;
     bool keep_going = false;   // go on improving the score once within the bands
+    // Share of tries that go on from a level no better than the one they
+    // came from, to leave a plateau; the best level seen is still the answer.
+    double wander = 0;
     bool verbose = false;
 };
 
