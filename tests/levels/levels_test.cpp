@@ -276,7 +276,7 @@ TEST(Analyzer, NearDuplicatesUnderTurnsAndMirrors)
 }
 
 // The tuner edits a corridor of one box (3 pushes) toward a push band it
-// misses, both ways, over several edits, and the level it returns keeps every rule; the same seed, the same level.
+// misses, both ways, over several edits (also wandering off plateaus), and the level it returns keeps every rule; the same seed, the same level.
 TEST(Tuner, EditsTowardTheBandAndKeepsTheRules)
 {
     const LevelGrid start = one_level("; 01 Corridor\n"
@@ -284,13 +284,14 @@ TEST(Tuner, EditsTowardTheBandAndKeepsTheRules)
                                       "#@ $  . #\n"
                                       "#########\n");
     struct Case {
-        double lo, hi;
-    } cases[] = {{4, 5}, {1, 1}};
+        double lo, hi, wander;
+    } cases[] = {{4, 5, 0}, {1, 1, 0.5}};
     for (const Case& k : cases) {
         TuneOptions options;
         options.seed = 7;
         options.tries = 60;
         options.bands.pushes = {k.lo, k.hi};
+        options.wander = k.wander;
         Candidate best, again;
         ASSERT_TRUE(tune_level(start, options, {}, best));
         EXPECT_EQ(best.analysis.pushes, k.lo) << format_xsb_level(best.grid);

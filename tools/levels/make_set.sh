@@ -43,7 +43,7 @@ plan="
 21 4 10  7 .50 corner    25-35  6    16-20 1.0  12                  0
 22 5 10  8 .45 corner    35-50  5    18-22 1.0  19                  0
 23 6 12  9 .42 corner    45-60  4    15-18 1.0  28                  0
-24 6 10  7 .50 two       40-60  5-6  15-20 1.0  keep:25             0
+24 5 10  7 .50 two       40-60  5-6  15-20 1.0  new                 5
 25 7 14 10 .40 corner    60-75  3    15-18 1.0  keep:39             0
 26 6 14  9 .42 corner    55-70  6    16-20 1.0  keep:36             0
 27 7 12  9 .45 corner    60-70  2-3  20-24 1.0  keep:27             0
@@ -79,7 +79,8 @@ run_one() {
 }
 # Slots then brought into their bands by `pelmak-levels tune`: slot, start
 # (set: the level of that slot in levels/levels.xsb as it stood before
-# tuning, commit f6850a9; a number: that level of SOURCE), seed, tries,
+# tuning, commit f6850a9; a number: that level of SOURCE; gen:SALT:TRIES:STARTS:
+# a new room generated from the slot's plan line), seed, tries,
 # bands of pushes, revisits and risk, and further options. The output of a
 # tuned slot takes the place of the generated one. The near-duplicate check
 # is against levels/levels.xsb as shipped, less the slot itself.
@@ -89,7 +90,9 @@ tuned="
 13 set 1 300 20-30 2-4 7-11
 14 set 1 300 18-28 4   7-11
 15 set 1 300 24-36 3-5 8-12
+20 set 9 800 24-32 8-9 11-14 --wander 0.3
 21 set 1 300 25-35 6   16-20
+24 gen:5:6:12 1 300 40-60 5-6 15-20 --wander 0.2
 23 set 2 400 45-60 4   15-18 --wander 0.2
 31 24  1 200 45-60 6   20-24 --positions 4000000
 32 40  1 150 70-90 9   14-20 --positions 4000000
@@ -102,6 +105,18 @@ tune_one() {
         file="$out/set-before-tuning.xsb"
         git -C "$(dirname "$0")" show f6850a9:levels/levels.xsb > "$file"
         level=$((10#$slot))
+    elif [ "${start#gen:}" != "$start" ]; then
+        # gen:SALT:TRIES:STARTS: a new room from the slot's plan line first
+        local g=(${start//:/ })
+        file="$out/$slot-generated.xsb"
+        level=1
+        set -- $(echo "$plan" | grep "^$slot ")
+        (ulimit -v 6000000; nice -n 10 "$tool" generate --seed $((10#$slot * 7919 + 3 + 100003 * g[1])) --boxes "$2" \
+            --width "$3" --height "$4" --fill "$5" --layout "$6" --tries "${g[2]}" --starts "${g[3]}" --pushes "$7" \
+            --revisits "$8" --risk "$9" --states 1000000 --positions 1000000 \
+            --avoid "$(dirname "$0")/../../levels/levels.xsb" --title "Slot $slot" > "$file" 2> "$out/$slot-generated.log")
+        set -- $(echo "$tuned" | grep "^$slot ")
+        shift 7
     fi
     (ulimit -v 6000000; nice -n 10 "$tool" tune "$file" "$level" --seed "$seed" --tries "$tries" --pushes "$pushes" \
         --revisits "$rev" --risk "$risk" --avoid "$(dirname "$0")/../../levels/levels.xsb" --replaces $((10#$slot)) \

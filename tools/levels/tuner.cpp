@@ -148,6 +148,7 @@ bool tune_level(const LevelGrid& start, const TuneOptions& opt, const std::vecto
     std::mt19937_64 rng(opt.seed * 0x9E3779B97F4A7C15ULL + 12345);
     std::set<std::string> seen{key_of(start), key_of(best.grid)};
     Candidate current = best;
+    int since_best = 0;
     for (int t = 0; t < opt.tries; ++t) {
         if (best.miss == 0 && !opt.keep_going) break;
         LevelGrid g = current.grid;
@@ -163,8 +164,15 @@ bool tune_level(const LevelGrid& start, const TuneOptions& opt, const std::vecto
                          c.analysis.pushes, c.analysis.revisits, c.analysis.risk, 100 * c.analysis.solvable_share,
                          c.miss, c.score, preferred(c, best) ? "  kept" : "");
         const bool better = preferred(c, best);
-        if (better) best = c;
-        if (better || preferred(c, current) || (opt.wander > 0 && rng() % 1000 < opt.wander * 1000)) current = c;
+        if (better) {
+            best = c;
+            since_best = 0;
+        }
+        // a wander stays near the best level, and comes back to it now and then
+        if (better || preferred(c, current) ||
+            (opt.wander > 0 && c.miss <= best.miss + 0.5 && rng() % 1000 < opt.wander * 1000))
+            current = c;
+        if (++since_best % 50 == 0) current = best;
     }
     return true;
 }

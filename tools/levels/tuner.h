@@ -18,7 +18,8 @@ struct TuneOptions {
     SlotBands bands;
     bool keep_going = false;   // go on improving the score once within the bands
     // Share of tries that go on from a level no better than the one they
-    // came from, to leave a plateau; the best level seen is still the answer.
+    // came from (but within half a band of the best), to leave a plateau;
+    // back to the best after 50 measured tries without a better one.
     double wander = 0;
     bool verbose = false;
 };
