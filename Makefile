@@ -25,13 +25,11 @@ test:
 	@$(MAKE) --no-print-directory build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 900
 
-# The kill -9 loop around a win: several games at once for many minutes, so
-# kept out of `make test` until it fits its time there.
+# The kill -9 loop around a win alone (it is part of `make test` too).
 test-kill:
 	@tools/setup-deps test
 	@$(MAKE) --no-print-directory build
-	PELMAK_BIN=$(abspath $(BUILD_DIR))/pelmak PELMAK_SOURCE=$(CURDIR) PELMAK_BUILD=$(abspath $(BUILD_DIR)) \
-	  PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 tests/e2e/kill_during_win.py
+	cd $(BUILD_DIR) && ctest --output-on-failure -R e2e_test_kill_during_win
 
 media: build
 	@tools/setup-deps media

@@ -30,21 +30,41 @@ std::string background_picture_name(int level) {
     return "media/mar" + std::to_string((level - 1) / 10 + 1) + ".jpg";
 }
 
+// A record's numbers are read from at most this many bytes after its header
+// line, as if the file ended there: endless spaces or digits must not be read
+// to their end at every load. A record of the file's own layout takes under
+// one record's length.
+constexpr long long LEVEL_NUMBERS_MAX_BYTES = 64LL * LEVEL_RECORD_BYTES;
+
+struct RecordReader {
+    FILE* file;
+    long long left;
+    int get() {
+        if (left <= 0) return EOF;
+        left--;
+        return fgetc(file);
+    }
+    void unget(int c) {
+        ungetc(c, file);
+        left++;
+    }
+};
+
 // Reads one decimal integer after any whitespace, as a stream read would;
 // false when none is there. Values beyond int32 saturate rather than wrap.
-static bool read_number(FILE* file, int32_t* value) {
+static bool read_number(RecordReader& in, int32_t* value) {
     int c;
-    do c = fgetc(file); while (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f');
+    do c = in.get(); while (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f');
     bool negative = false;
     if (c == '-' || c == '+') {
         negative = c == '-';
-        c = fgetc(file);
+        c = in.get();
     }
     if (c < '0' || c > '9') return false;
     long long magnitude = 0;
-    for (; c >= '0' && c <= '9'; c = fgetc(file))
+    for (; c >= '0' && c <= '9'; c = in.get())
         if (magnitude <= INT32_MAX) magnitude = magnitude * 10 + (c - '0');
-    if (c != EOF) ungetc(c, file);
+    if (c != EOF) in.unget(c);
     if (magnitude > INT32_MAX) magnitude = negative ? 1LL + INT32_MAX : INT32_MAX;
     *value = static_cast<int32_t>(negative ? -magnitude : magnitude);
     return true;
@@ -87,10 +107,11 @@ void read_level_record(const char* path, int level) {
         for (int skipped = 0; readable && skipped < LEVEL_RECORD_BYTES && c != '\n' && c != EOF; skipped++)
             c = fgetc(file);
     }
+    RecordReader numbers{file, LEVEL_NUMBERS_MAX_BYTES};
     for (int row = 0; row < BOARD_ROWS; row++)
         for (int column = 0; column < BOARD_COLUMNS; column++) {
             // A failed read leaves the last value standing, as a stream read would.
-            if (readable && !read_number(file, &value)) readable = false;
+            if (readable && !read_number(numbers, &value)) readable = false;
             place_cell(column, row, value);
         }
     if (file) fclose(file);

@@ -22,6 +22,8 @@ int unlocked_level = 0;
 int solved_count = 0;
 int level_count = 0;
 
+constexpr size_t PROGRESS_LINE_MAX_BYTES = 4096;
+
 // The record length the level count has always been measured with.
 constexpr long long LEVEL_COUNT_DIVISOR = 1042;
 
@@ -128,8 +130,11 @@ void load_progress() {
         solved_count = 1;
         return;
     }
+    // Five numbers take a few dozen bytes: a longer first line is damage, and
+    // reading it whole would cost memory and time at every start.
     std::string line;
-    for (int c = fgetc(file); c != EOF && c != '\n'; c = fgetc(file)) line += static_cast<char>(c);
+    for (int c = fgetc(file); c != EOF && c != '\n' && line.size() < PROGRESS_LINE_MAX_BYTES; c = fgetc(file))
+        line += static_cast<char>(c);
     fclose(file);
     read_progress_text(shift_progress_bytes(line, -1));
 }

@@ -22,7 +22,7 @@ game runs its own code unchanged) and checks that the old file is whole.
 Stops from outside (signals, the close button, a lost display) come after a
 win and a change of speed that only the running game knows of: a stop that
 acts as ESC saves the new speed, one that kills the game cannot. The kill -9
-loop around a win is tests/e2e/kill_during_win.py (`make test-kill`).
+loop around a win is tests/e2e/test_kill_during_win.py.
 """
 import io
 import os

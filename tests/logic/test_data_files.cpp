@@ -1,5 +1,6 @@
 // The readers on files that are not what they should be: FIFOs and folders
-// in place of the data files, a level file without line ends, a texts line
+// in place of the data files, a level file without line ends or with endless
+// runs of spaces or digits, a texts line
 // longer than any slot can show, and a progress file kept elsewhere or made
 // read-only.
 #include <gtest/gtest.h>
@@ -89,6 +90,28 @@ TEST(DataFiles, AHeaderLineIsSkippedForOneRecordAtMost) {
     EXPECT_EQ(target_count, 1);
 }
 
+TEST(DataFiles, EndlessSpacesOrDigitsEndARecordsNumbers) {
+    // One number, a run of 1 MB, then a room: the read stops inside the run as
+    // at the file's end, so the room is never reached and every later cell
+    // repeats the last value read.
+    std::string record = level_record(room());
+    std::string header = record.substr(0, record.find('\n') + 1);
+    std::string body = record.substr(header.size());
+    struct Case {
+        const char* name;
+        char run;
+        int32_t last_cell;
+    } cases[] = {{"spaces", ' ', CELL_OUTSIDE}, {"digits", '7', CELL_FLOOR}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        folder.write(LEVEL_FILE, std::string(29, 'p') + header + "0 " + std::string(1 << 20, c.run) + " " + body);
+        read_level_record(LEVEL_FILE, 1);
+        EXPECT_EQ(target_count, 0);
+        EXPECT_EQ(board.floor_layer[BOARD_COLUMNS - 1][BOARD_ROWS - 1], c.last_cell);
+    }
+}
+
 TEST(DataFiles, ALongTextsLineIsCutAtACharacterAndTheNextLineKeepsItsSlot) {
     const std::string euro = "\xe2\x82\xac";  // three bytes
     std::string euros;
@@ -162,6 +185,16 @@ TEST(DataFiles, AReadOnlyProgressFileIsNotReplaced) {
 TEST(DataFiles, ASaveReplacesWhateverStandsAtTheTemporaryName) {
     NoHang guard;
     TempFolder folder;
+    // A save killed before its rename leaves a whole new file beside the old:
+    // the next start reads the old one, and its first save clears the name.
+    folder.write(PROGRESS_FILE, shift_progress_bytes("0.002 2 0 3 3", +1));
+    folder.write("media/dane.txt.new", shift_progress_bytes("0.001 4 1 9 9", +1));
+    load_progress();
+    EXPECT_EQ(unlocked_level, 3);
+    save_progress();
+    EXPECT_EQ(shift_progress_bytes(folder.read(PROGRESS_FILE), -1), "0.002 2 0 3 3");
+    EXPECT_FALSE(folder.exists("media/dane.txt.new"));
+
     make_fifo("media/dane.txt.new");
     step_delay = 0.001f, speed_level = 3, sound_off = 1, unlocked_level = 5, solved_count = 6;
     save_progress();

@@ -105,6 +105,17 @@ TEST(Progress, OnlyTheFirstLineIsRead) {
     folder.write("media/dane.txt", stored("0.003 1 0 9 8") + "\n" + stored("0.001 4 1 2 2"));
     load_progress();
     expect_values(0.003f, 1, 0, 9, 8);
+
+    // A first line is read to 4,096 bytes at most, however long it runs on:
+    // values past that are never seen, and the pause reads as unreadable.
+    // (Blanks chosen so that none is stored as a line end.)
+    std::string blanks;
+    for (size_t i = 0; i < 5000; i++) blanks += i % 256 == 234 ? '\t' : ' ';
+    ASSERT_EQ(stored(blanks).find('\n'), std::string::npos);
+    folder.write("media/dane.txt", stored(blanks + "0.003 1 0 9 8"));
+    set_values(0.002f, 7, 7, 7, 7);
+    load_progress();
+    expect_values(0.0f, 7, 7, 7, 7);
 }
 
 TEST(Progress, LevelCountComesFromTheLevelFileSize) {
