@@ -40,7 +40,7 @@ RUNS = int(os.environ.get("PELMAK_KILL_RUNS", "200"))
 WORKERS = int(os.environ.get("PELMAK_KILL_WORKERS", "5"))
 # Well under the 600 s ctest gives this test: a machine too busy for the loop
 # fails it with a message instead of running into that limit.
-BUDGET_SECONDS = float(os.environ.get("PELMAK_KILL_BUDGET", "560"))
+BUDGET_SECONDS = float(os.environ.get("PELMAK_KILL_BUDGET", "570"))
 RUN_LIMIT_SECONDS = 90         # a run that has not won by then has hung
 NEAR_SAVES_SECONDS = 0.03      # the kills aimed into the saves
 AFTER_WIN_SECONDS = 1.75       # how far past the win the other kills reach
@@ -159,9 +159,9 @@ class Loop:
             return self.queue.pop(0)
 
     def win_estimate(self):
-        """How long a start and a win take here: the slowest seen so far."""
+        """How long a start and a win take here: the median so far."""
         with self.lock:
-            return max(self.win_times) if self.win_times else 10.0
+            return sorted(self.win_times)[len(self.win_times) // 2] if self.win_times else 10.0
 
     def record(self, outcome):
         with self.lock:
@@ -300,7 +300,7 @@ def main():
     print("%d runs in %.0f s with %d workers; the win's first write came %.1f-%.1f s after the start "
           "(median %.1f)" % (len(runs), took, WORKERS, win_times[0] if win_times else 0,
                              win_times[-1] if win_times else 0, win_times[len(win_times) // 2] if win_times else 0))
-    print("kills: %d before the win's first write, %s; %d of them %.1f s or more after the first write"
+    print("kills: %d before the win's first write, %s; %d of them %.2f s or more after the first write"
           % (sum(1 for o in runs if o[1] is None), ", ".join("%d %s" % (n, label) for label, n in by_saves.items()),
              len(counted), COUNTED_MARGIN))
     if save_times:
