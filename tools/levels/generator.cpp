@@ -39,6 +39,7 @@ struct GenerateOptions {
     std::string from_file;           // take the room and targets of this level
     int from_level = 0;
     std::string avoid_file;          // reject rooms too like any level here
+    int replaces = 0;                // but the level of that file this one replaces
     bool mirror = false;             // a room and targets the same on both sides
     std::string title = "Untitled";
     bool verbose = false;
@@ -450,7 +451,8 @@ void print_help()
                 "                       [--positions P] [--starts N] [--walks N [--walk-steps S]]\n"
                 "                       [--pushes A-B] [--revisits A-B]\n"
                 "                       [--risk A-B] [--max-solvable F] [--home-leaves]\n"
-                "                       [--mirror] [--from FILE --level L] [--avoid FILE] [--title TEXT]\n"
+                "                       [--mirror] [--from FILE --level L] [--avoid FILE [--replaces N]]\n"
+                "                       [--title TEXT]\n"
                 "                       [--verbose]\n"
                 "Prints the best level found as XSB, with its measures. The room is W x H inside\n"
                 "its walls (at most 17 x 11), or the room and targets of level L of FILE. The\n"
@@ -459,7 +461,8 @@ void print_help()
                 "are the ends of N random pull runs of S pulls from the deepest whole layer: the\n"
                 "start nearest to the bands wins, then the most revisits, risk and pushes beyond\n"
                 "the simple bound. Rooms whose floor overlaps a level of the --avoid file by 0.8\n"
-                "or more are rejected. --mirror makes room and targets the same on both sides.\n"
+                "or more are rejected, level N of it (the one being replaced) left out.\n"
+                "--mirror makes room and targets the same on both sides.\n"
                 "A band is A-B, A or A+.\n");
 }
 
@@ -491,6 +494,7 @@ int generate_main(int argc, char** argv)
         else if (a == "--from") opt.from_file = value();
         else if (a == "--level") opt.from_level = std::atoi(value().c_str());
         else if (a == "--avoid") opt.avoid_file = value();
+        else if (a == "--replaces") opt.replaces = std::atoi(value().c_str());
         else if (a == "--title") opt.title = value();
         else if (a == "--verbose") opt.verbose = true;
         else if (a == "--layout") {
@@ -516,6 +520,7 @@ int generate_main(int argc, char** argv)
         std::fprintf(stderr, "cannot read the levels of %s\n", opt.avoid_file.c_str());
         return 2;
     }
+    if (opt.replaces >= 1 && opt.replaces <= static_cast<int>(avoid.size())) avoid.erase(avoid.begin() + opt.replaces - 1);
     if (!opt.from_file.empty()) {
         if (!read_levels(opt.from_file, source) || opt.from_level < 1 ||
             opt.from_level > static_cast<int>(source.size())) {

@@ -93,7 +93,7 @@ tuned="
 20 set 9 800 24-32 8-9 11-14 --wander 0.3
 21 set 1 300 25-35 6   16-20
 24 gen:5:6:12 1 300 40-60 5-6 15-20 --wander 0.2
-23 set 2 400 45-60 4   15-18 --wander 0.2
+23 set 4 400 45-60 4   15-18 --wander 0.2
 31 24  1 200 45-60 6   20-24 --positions 4000000
 32 40  1 150 70-90 9   14-20 --positions 4000000
 "
@@ -114,7 +114,8 @@ tune_one() {
         (ulimit -v 6000000; nice -n 10 "$tool" generate --seed $((10#$slot * 7919 + 3 + 100003 * g[1])) --boxes "$2" \
             --width "$3" --height "$4" --fill "$5" --layout "$6" --tries "${g[2]}" --starts "${g[3]}" --pushes "$7" \
             --revisits "$8" --risk "$9" --states 1000000 --positions 1000000 \
-            --avoid "$(dirname "$0")/../../levels/levels.xsb" --title "Slot $slot" > "$file" 2> "$out/$slot-generated.log")
+            --avoid "$(dirname "$0")/../../levels/levels.xsb" --replaces $((10#$slot)) --title "Slot $slot" \
+            > "$file" 2> "$out/$slot-generated.log")
         set -- $(echo "$tuned" | grep "^$slot ")
         shift 7
     fi
