@@ -80,7 +80,8 @@ run_one() {
 # Slots then brought into their bands by `pelmak-levels tune`: slot, start
 # (set: the level of that slot in levels/levels.xsb as it stood before
 # tuning, commit f6850a9; a number: that level of SOURCE; gen:SALT:TRIES:STARTS:
-# a new room generated from the slot's plan line), seed, tries,
+# a new room generated from the slot's plan line; prev: the output of the
+# slot's line before), seed, tries,
 # bands of pushes, revisits and risk, and further options. The output of a
 # tuned slot takes the place of the generated one. The near-duplicate check
 # is against levels/levels.xsb as shipped, less the slot itself.
@@ -101,8 +102,14 @@ tuned="
 tune_one() {
     local slot=$1 start=$2 seed=$3 tries=$4 pushes=$5 rev=$6 risk=$7
     shift 7
+    local extra=("$@")
     local file="$source_file" level="$start"
-    if [ "$start" = set ]; then
+    if [ "$start" = prev ]; then
+        # on from the slot's line before
+        file="$out/$slot-before.xsb"
+        mv "$out/$slot.xsb" "$file"
+        level=1
+    elif [ "$start" = set ]; then
         file="$out/set-before-tuning.xsb"
         git -C "$(dirname "$0")" show f6850a9:levels/levels.xsb > "$file"
         level=$((10#$slot))
@@ -117,20 +124,19 @@ tune_one() {
             --revisits "$8" --risk "$9" --states 1000000 --positions 1000000 \
             --avoid "$(dirname "$0")/../../levels/levels.xsb" --replaces $((10#$slot)) --title "Slot $slot" \
             > "$file" 2> "$out/$slot-generated.log")
-        set -- $(echo "$tuned" | grep "^$slot ")
-        shift 7
     fi
     (ulimit -v 6000000; nice -n 10 "$tool" tune "$file" "$level" --seed "$seed" --tries "$tries" --pushes "$pushes" \
         --revisits "$rev" --risk "$risk" --avoid "$(dirname "$0")/../../levels/levels.xsb" --replaces $((10#$slot)) \
-        --verbose "$@" > "$out/$slot.xsb" 2> "$out/$slot.log") || echo "slot $slot: cannot tune" >&2
+        --verbose "${extra[@]}" > "$out/$slot.xsb" 2> "$out/$slot.log") || echo "slot $slot: cannot tune" >&2
 }
 echo "$plan" | while read -r line; do
     [ -z "$line" ] && continue
     set -- $line
     if [ -n "${want:-}" ] && ! echo " $want " | grep -q " $1 "; then continue; fi
     if echo "$tuned" | grep -q "^$1 "; then
-        set -- $(echo "$tuned" | grep "^$1 ")
-        tune_one "$@"
+        echo "$tuned" | grep "^$1 " | while read -r step; do
+            tune_one $step
+        done
     else
         run_one "$@"
     fi
