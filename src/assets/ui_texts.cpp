@@ -28,14 +28,21 @@ static void repair_utf8(std::string& text) {
     }
 }
 
+// The next byte, or EOF once the file's budget is spent.
+static int next_text_byte(FILE* file, size_t& budget) {
+    if (budget == 0) return EOF;
+    budget--;
+    return fgetc(file);
+}
+
 // Reads one line into text, keeping at most UI_TEXT_MAX_BYTES of it (cut
 // where a character begins); the rest of the line is read and dropped.
-// False when the file ended in this line.
-static bool read_text_line(FILE* file, std::string& text) {
+// False when the file (or its budget) ended in this line.
+static bool read_text_line(FILE* file, std::string& text, size_t& budget) {
     text.clear();
     bool cut = false;
     int c;
-    while ((c = fgetc(file)) != EOF && c != '\n') {
+    while ((c = next_text_byte(file, budget)) != EOF && c != '\n') {
         // One byte past the limit is kept, so that a carriage return there can still be dropped.
         if (text.size() <= UI_TEXT_MAX_BYTES) text += static_cast<char>(c);
         else cut = true;
@@ -55,9 +62,10 @@ void load_ui_texts() {
     // As with a stream: the read that meets the end of the file still takes
     // what it found (nothing, at a final line end), and every later slot keeps
     // the text it had before.
+    size_t budget = UI_TEXTS_MAX_READ_BYTES;
     for (int slot = 0; slot < UI_TEXT_FILE_LINES; slot++) {
         std::string& text = ui_texts.slot[slot];
-        bool more = read_text_line(file, text);
+        bool more = read_text_line(file, text, budget);
         repair_utf8(text);
         if (!more) break;
     }

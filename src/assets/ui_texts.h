@@ -10,6 +10,9 @@ constexpr int UI_TEXT_FILE_LINES = 50;
 constexpr const char* UI_TEXTS_FILE = "media/tekstyOrvo.txt";
 // No slot can show more than this of a line; the rest is read and dropped.
 constexpr size_t UI_TEXT_MAX_BYTES = 4096;
+// A huge file (gigabytes without a line end) is read no further than this,
+// as if it ended there: far more than any texts file, runaway lines and all.
+constexpr size_t UI_TEXTS_MAX_READ_BYTES = 64u << 20;
 
 struct UiTextTable {
     std::string slot[UI_TEXT_SLOTS];

@@ -179,6 +179,13 @@ void save_progress() {
     struct stat info;
     if (stat(target.c_str(), &info) == 0) {
         replacing = true;
+        // A device linked in as the progress file (/dev/null, say) is no file
+        // of ours to replace, and as root the rename would replace it.
+        if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) {
+            fprintf(stderr, "pelmak: cannot save the progress to %s: %s is a device, not a file\n", PROGRESS_FILE,
+                    target.c_str());
+            return;
+        }
         // A file the player has made read-only stays as it is: renaming over
         // it would succeed where writing it would not.
         if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || access(target.c_str(), W_OK) != 0) error = EACCES;

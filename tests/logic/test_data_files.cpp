@@ -1,14 +1,16 @@
 // The readers on files that are not what they should be: FIFOs and folders
 // in place of the data files, a level file without line ends or with endless
-// runs of spaces or digits, a texts line
-// longer than any slot can show, and a progress file kept elsewhere or made
-// read-only.
+// runs of spaces or digits, a texts line longer than any slot can show, files
+// of gigabytes, and a progress file kept elsewhere, made read-only or linked
+// to a device.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include "assets/ui_texts.h"
@@ -206,4 +208,60 @@ TEST(DataFiles, ASaveReplacesWhateverStandsAtTheTemporaryName) {
     struct stat info;
     ASSERT_EQ(stat(PROGRESS_FILE, &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0640u);
+}
+
+namespace {
+
+// A file of `size` zero bytes that takes no room on the disk, then `tail`.
+void write_sparse(const char* path, long long size, const std::string& head, const std::string& tail) {
+    FILE* file = fopen(path, "wb");
+    ASSERT_TRUE(file) << path;
+    fwrite(head.data(), 1, head.size(), file);
+    fclose(file);
+    ASSERT_EQ(truncate(path, size), 0) << path;
+    file = fopen(path, "ab");
+    fwrite(tail.data(), 1, tail.size(), file);
+    fclose(file);
+}
+
+}  // namespace
+
+TEST(DataFiles, HugeFilesAreReadOnlyAsFarAsTheyCanMatter) {
+    NoHang guard;
+    TempFolder folder;
+    // A terabyte without a line end after the five values: read whole, the
+    // line would never end (or exhaust the memory).
+    write_sparse(PROGRESS_FILE, 1LL << 40, shift_progress_bytes("0.003 1 0 7 7", +1), "");
+    load_progress();
+    EXPECT_EQ(unlocked_level, 7);
+    EXPECT_EQ(solved_count, 7);
+
+    // 100 MB of one texts line: past its budget the file counts as ended, so
+    // the line after it is not reached.
+    ui_texts.slot[2] = "earlier";
+    write_sparse(UI_TEXTS_FILE, 100LL << 20, "first\n", "\nafter\n");
+    load_ui_texts();
+    EXPECT_EQ(ui_texts.slot[0], "first");
+    EXPECT_EQ(ui_texts.slot[1], std::string(UI_TEXT_MAX_BYTES, '\0'));
+    EXPECT_EQ(ui_texts.slot[2], "earlier");
+    write_sparse(UI_TEXTS_FILE, 1LL << 40, "first\n", "");
+    load_ui_texts();
+    EXPECT_EQ(ui_texts.slot[0], "first");
+}
+
+TEST(DataFiles, ADeviceLinkedInAsTheProgressFileIsNotReplaced) {
+    TempFolder folder;
+    // Only root may make a device node; the rename over it is a danger for root alone.
+    if (mknod("media/null", S_IFCHR | 0666, makedev(1, 3)) != 0) GTEST_SKIP() << "cannot make a device node";
+    ASSERT_EQ(symlink("null", PROGRESS_FILE), 0);
+    unlocked_level = 4;
+    testing::internal::CaptureStderr();
+    save_progress();
+    std::string err = testing::internal::GetCapturedStderr();
+    struct stat info;
+    ASSERT_EQ(lstat("media/null", &info), 0);
+    EXPECT_TRUE(S_ISCHR(info.st_mode)) << "the device is still there";
+    EXPECT_FALSE(folder.exists("media/null.new"));
+    EXPECT_EQ(err.find("pelmak: cannot save the progress to media/dane.txt"), 0u) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
 }
