@@ -16,6 +16,7 @@
 #include "assets/music.h"
 #include "assets/ui_texts.h"
 #include "core/stop_requests.h"
+#include "level/data_file.h"
 #include "render/board_renderer.h"
 #include "render/fades.h"
 
@@ -37,7 +38,10 @@ static std::string working_folder() {
 void fail_to_load(const char* path) {
     if (before_fatal_exit) before_fatal_exit();
     std::error_code error;
-    if (std::filesystem::exists(path, error))
+    if (std::filesystem::exists(path, error) && !is_regular_file(path))
+        fprintf(stderr, "pelmak: cannot load %s (working folder %s): it is not a regular file\n", path,
+                working_folder().c_str());
+    else if (std::filesystem::exists(path, error))
         fprintf(stderr, "pelmak: cannot decode %s (working folder %s): the file is damaged; remake media/ with make media\n",
                 path, working_folder().c_str());
     else
@@ -107,19 +111,19 @@ ALLEGRO_BITMAP* create_screen_picture() {
 }
 
 static ALLEGRO_BITMAP* load_picture(const char* path) {
-    ALLEGRO_BITMAP* picture = al_load_bitmap(path);
+    ALLEGRO_BITMAP* picture = is_regular_file(path) ? al_load_bitmap(path) : nullptr;
     if (!picture) fail_to_load(path);
     return picture;
 }
 
 static ALLEGRO_FONT* load_font(const char* path, int size) {
-    ALLEGRO_FONT* font = al_load_ttf_font(path, size, 0);
+    ALLEGRO_FONT* font = is_regular_file(path) ? al_load_ttf_font(path, size, 0) : nullptr;
     if (!font) fail_to_load(path);
     return font;
 }
 
 static ALLEGRO_SAMPLE* load_sound(const char* path) {
-    ALLEGRO_SAMPLE* sample = al_load_sample(path);
+    ALLEGRO_SAMPLE* sample = is_regular_file(path) ? al_load_sample(path) : nullptr;
     if (!sample) fail_to_load(path);
     return sample;
 }

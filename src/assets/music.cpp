@@ -3,6 +3,7 @@
 #include <allegro5/allegro_audio.h>
 
 #include "assets/assets.h"
+#include "level/data_file.h"
 
 constexpr const char* MUSIC_FILE = "media/Lumavale.ogg";
 // Four buffers of 2048 samples: about 0.2 s of sound decoded ahead.
@@ -12,7 +13,8 @@ constexpr unsigned int STREAM_BUFFER_SAMPLES = 2048;
 static bool music_attached = false;
 
 void open_music() {
-    ALLEGRO_AUDIO_STREAM* stream = al_load_audio_stream(MUSIC_FILE, STREAM_BUFFERS, STREAM_BUFFER_SAMPLES);
+    ALLEGRO_AUDIO_STREAM* stream =
+        is_regular_file(MUSIC_FILE) ? al_load_audio_stream(MUSIC_FILE, STREAM_BUFFERS, STREAM_BUFFER_SAMPLES) : nullptr;
     if (!stream) fail_to_load(MUSIC_FILE);
     if (!audio_ready) {
         al_destroy_audio_stream(stream);

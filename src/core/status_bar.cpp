@@ -9,6 +9,7 @@
 #include "core/input.h"
 #include "core/moves.h"
 #include "level/board.h"
+#include "level/data_file.h"
 #include "level/progress.h"
 #include "render/board_renderer.h"
 #include "render/fades.h"
@@ -109,13 +110,16 @@ void toggle_display_mode() {
     // write to (or read back from) must not cost the level its picture, so a
     // copy in memory stands by.
     bool had_background = game_assets.background != nullptr;
+    // The snapshot's name is the game's own (the quit removes it): whatever
+    // stands there, a FIFO or a link, goes first and is never written into.
+    remove(SNAPSHOT_FILE);
     bool saved = had_background && al_save_bitmap(SNAPSHOT_FILE, game_assets.background);
     ALLEGRO_BITMAP* kept = had_background ? memory_copy(game_assets.background) : nullptr;
 
     shut_down();
     start_up();
 
-    ALLEGRO_BITMAP* restored = saved ? al_load_bitmap(SNAPSHOT_FILE) : nullptr;
+    ALLEGRO_BITMAP* restored = saved && is_regular_file(SNAPSHOT_FILE) ? al_load_bitmap(SNAPSHOT_FILE) : nullptr;
     if (!restored && kept) {
         // Into a picture of the new display, drawn as fast as the file's would be.
         al_convert_bitmap(kept);

@@ -120,7 +120,8 @@ void read_level_record(const char* path, int level) {
 void load_level() {
     if (game_assets.background) al_destroy_bitmap(game_assets.background);
     std::string picture = background_picture_name(current_level);
-    // Levels past the last picture are played without one.
-    game_assets.background = al_load_bitmap(picture.c_str());
+    // Levels past the last picture are played without one, and so is a level
+    // whose picture is no regular file.
+    game_assets.background = is_regular_file(picture.c_str()) ? al_load_bitmap(picture.c_str()) : nullptr;
     read_level_record(LEVEL_FILE, current_level);
 }

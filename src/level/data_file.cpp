@@ -17,3 +17,8 @@ FILE* open_data_file(const char* path) {
     if (!file) close(fd);
     return file;
 }
+
+bool is_regular_file(const char* path) {
+    struct stat info;
+    return stat(path, &info) == 0 && S_ISREG(info.st_mode);
+}

@@ -4,11 +4,15 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "assets/assets.h"
 #include "assets/ui_texts.h"
 #include "core/moves.h"
+#include "core/status_bar.h"
+#include "level/board.h"
 #include "test_support.h"
 
 namespace {
@@ -37,7 +41,7 @@ struct RunResult {
 
 // Runs the game binary in a folder and collects what it printed.
 RunResult run_game(const std::string& folder, const char* display) {
-    std::string command = "cd '" + folder + "' && " + (display ? "" : "env -u DISPLAY ") + "timeout 20 " +
+    std::string command = "cd '" + folder + "' && " + (display ? "" : "env -u DISPLAY ") + "timeout -k 5 20 " +
                           PELMAK_GAME_BINARY + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     std::string output;
@@ -94,6 +98,11 @@ TEST(StartUp, MissingOrBrokenMediaEndsWithOneLineNamingTheFile) {
         {"corrupt sprite sheet", "media/gr333.png", "pelmak: cannot decode media/gr333.png (working folder "},
         {"corrupt music", "media/Lumavale.ogg", "pelmak: cannot decode media/Lumavale.ogg (working folder "},
         {"missing font", "media/pala.ttf", "pelmak: cannot load media/pala.ttf (working folder "},
+        // The library's loaders would wait for a writer for ever.
+        {"a FIFO as the sprite sheet", "media/gr333.png", "pelmak: cannot load media/gr333.png (working folder "},
+        {"a FIFO as a font", "media/palab.ttf", "pelmak: cannot load media/palab.ttf (working folder "},
+        {"a FIFO as a sound", "media/s3.wav", "pelmak: cannot load media/s3.wav (working folder "},
+        {"a FIFO as the music", "media/Lumavale.ogg", "pelmak: cannot load media/Lumavale.ogg (working folder "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -102,6 +111,9 @@ TEST(StartUp, MissingOrBrokenMediaEndsWithOneLineNamingTheFile) {
             folder.copy_media();
             std::filesystem::remove(c.broken_file);
             if (std::string(c.name).find("corrupt") == 0) folder.write(c.broken_file, "this is not a picture or a sound");
+            if (std::string(c.name).find("a FIFO") == 0) {
+                ASSERT_EQ(mkfifo(c.broken_file, 0644), 0);
+            }
         } else {
             std::filesystem::remove_all("media");
         }
@@ -121,4 +133,30 @@ TEST(StartUp, NoDisplayEndsWithOneLine) {
     EXPECT_EQ(run.exit_code, 1);
     EXPECT_EQ(run.output.rfind("pelmak: cannot open a 1024 x 768 display", 0), 0u) << run.output;
     EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
+}
+
+TEST(StartUp, FifosAmongThePicturesNeverHoldTheGame) {
+    // Ended by the alarm if a picture is opened the ordinary way.
+    alarm(60);
+    TempFolder folder;
+    folder.copy_media();
+    start_up();
+    // A level's picture: played without one.
+    std::filesystem::remove("media/mar1.jpg");
+    ASSERT_EQ(mkfifo("media/mar1.jpg", 0644), 0);
+    current_level = 1;
+    load_level();
+    EXPECT_EQ(game_assets.background, nullptr);
+
+    // The snapshot that carries the picture across a change of display mode.
+    current_level = 11;
+    load_level();
+    ASSERT_NE(game_assets.background, nullptr);
+    ASSERT_EQ(mkfifo("ekran.png", 0644), 0);
+    toggle_display_mode();
+    EXPECT_NE(game_assets.background, nullptr);
+    EXPECT_TRUE(std::filesystem::is_regular_file("ekran.png"));
+    toggle_display_mode();
+    shut_down();
+    alarm(0);
 }
