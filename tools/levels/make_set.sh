@@ -98,6 +98,7 @@ tuned="
 22 prev 4 800 35-50 5 18-22 --home-leaves --wander 0.3
 23 set 4 400 45-60 4   15-18 --wander 0.2
 24 gen:5:6:12 1 300 40-60 5-6 15-20 --wander 0.2
+26 set 3 20 55-70 6 16-20 --positions 4000000 --wander 0.2
 31 24  1 200 45-60 6   20-24 --positions 4000000
 32 40  1 150 70-90 9   14-20 --positions 4000000
 "
