@@ -194,6 +194,10 @@ def one_run(number, display, keyboard, loop):
         watch = Watch(media)
         env = dict(os.environ, DISPLAY=display)
         env.pop("XAUTHORITY", None)
+        # Nothing here looks at the picture: the software renderer may skip
+        # textures and blending, which is most of a run's work on a machine
+        # without a graphics card. The game runs the same code either way.
+        env["LP_PERF"] = "no_tex,no_blend,no_mipmap,no_linear"
         started = time.time()
         process = subprocess.Popen([game_binary()], cwd=folder, env=env, stdout=subprocess.DEVNULL,
                                    stderr=subprocess.DEVNULL)
