@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <cstring>
 #include <random>
 #include <string>
@@ -473,7 +474,8 @@ int generate_main(int argc, char** argv)
     GenerateOptions opt;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
+        std::function<std::string()> value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
+        if (parse_band_option(a, value, opt.bands)) continue;
         if (a == "--seed") opt.seed = std::strtoull(value().c_str(), nullptr, 10);
         else if (a == "--width") opt.width = std::atoi(value().c_str());
         else if (a == "--height") opt.height = std::atoi(value().c_str());
@@ -481,15 +483,9 @@ int generate_main(int argc, char** argv)
         else if (a == "--fill") opt.fill = std::atof(value().c_str());
         else if (a == "--tries") opt.tries = std::atoi(value().c_str());
         else if (a == "--states") opt.max_states = std::strtoull(value().c_str(), nullptr, 10);
-        else if (a == "--positions") opt.bands.max_positions = std::strtoull(value().c_str(), nullptr, 10);
         else if (a == "--starts") opt.starts = std::atoi(value().c_str());
         else if (a == "--walks") opt.walks = std::atoi(value().c_str());
         else if (a == "--walk-steps") opt.walk_steps = std::atoi(value().c_str());
-        else if (a == "--pushes") opt.bands.pushes = parse_band(value());
-        else if (a == "--revisits") opt.bands.revisits = parse_band(value());
-        else if (a == "--risk") opt.bands.risk = parse_band(value());
-        else if (a == "--max-solvable") opt.bands.max_solvable = std::atof(value().c_str());
-        else if (a == "--home-leaves") opt.bands.home_leaves = true;
         else if (a == "--mirror") opt.mirror = true;
         else if (a == "--from") opt.from_file = value();
         else if (a == "--level") opt.from_level = std::atoi(value().c_str());

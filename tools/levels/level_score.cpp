@@ -13,6 +13,18 @@ Band parse_band(const std::string& text)
     return b;
 }
 
+bool parse_band_option(const std::string& name, const std::function<std::string()>& value, SlotBands& bands)
+{
+    if (name == "--pushes") bands.pushes = parse_band(value());
+    else if (name == "--revisits") bands.revisits = parse_band(value());
+    else if (name == "--risk") bands.risk = parse_band(value());
+    else if (name == "--max-solvable") bands.max_solvable = std::atof(value().c_str());
+    else if (name == "--home-leaves") bands.home_leaves = true;
+    else if (name == "--positions") bands.max_positions = std::strtoull(value().c_str(), nullptr, 10);
+    else return false;
+    return true;
+}
+
 bool preferred(const Candidate& a, const Candidate& b)
 {
     if (!b.found) return true;

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,10 @@ struct SlotBands {
     bool home_leaves = false;        // a box on a target must leave it
     size_t max_positions = 1500000;  // analysis cap for each level measured
 };
+
+// The options `generate` and `tune` share for a slot's bands; false when
+// `name` is none of them (value() is then not called).
+bool parse_band_option(const std::string& name, const std::function<std::string()>& value, SlotBands& bands);
 
 struct Candidate {
     bool found = false;

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <random>
 #include <set>
 #include <string>
@@ -185,15 +186,10 @@ int tune_main(int argc, char** argv)
     int replaces = 0;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
+        std::function<std::string()> value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
+        if (parse_band_option(a, value, opt.bands)) continue;
         if (a == "--seed") opt.seed = std::strtoull(value().c_str(), nullptr, 10);
         else if (a == "--tries") opt.tries = std::atoi(value().c_str());
-        else if (a == "--pushes") opt.bands.pushes = parse_band(value());
-        else if (a == "--revisits") opt.bands.revisits = parse_band(value());
-        else if (a == "--risk") opt.bands.risk = parse_band(value());
-        else if (a == "--max-solvable") opt.bands.max_solvable = std::atof(value().c_str());
-        else if (a == "--home-leaves") opt.bands.home_leaves = true;
-        else if (a == "--positions") opt.bands.max_positions = std::strtoull(value().c_str(), nullptr, 10);
         else if (a == "--avoid") avoid_file = value();
         else if (a == "--replaces") replaces = std::atoi(value().c_str());
         else if (a == "--title") title = value();
