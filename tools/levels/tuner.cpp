@@ -38,6 +38,20 @@ std::vector<Cell> cells_where(const LevelGrid& g, bool (*pred)(const LevelGrid&,
     return out;
 }
 
+// Moves the target (or the box) at x one cell in direction d, onto plain
+// floor or onto the other kind; what else the cell held stays there.
+bool move_mark(LevelGrid& g, Cell x, int d, bool target)
+{
+    const int alone = target ? CODE_TARGET : CODE_BOX;
+    const int other = target ? CODE_BOX : CODE_TARGET;
+    int& to = g.code[x.c + DC[d]][x.r + DR[d]];
+    if (to != CODE_FLOOR && to != other) return false;
+    to = to == other ? CODE_BOX_ON_TARGET : alone;
+    int& from = g.code[x.c][x.r];
+    from = from == CODE_BOX_ON_TARGET ? other : CODE_FLOOR;
+    return true;
+}
+
 // One random edit; false when the drawn kind had nowhere to act.
 bool edit(LevelGrid& g, std::mt19937_64& rng)
 {
@@ -66,27 +80,11 @@ bool edit(LevelGrid& g, std::mt19937_64& rng)
                 if (code_is_outside(g.code[x.c + dc][x.r + dr])) g.code[x.c + dc][x.r + dr] = CODE_WALL;
         return true;
     }
-    if (kind == 2) {   // a target one cell over; a box on it stays where it is
-        auto v = cells_where(g, [](const LevelGrid& g, int c, int r) { return code_is_target(g.code[c][r]); });
-        Cell x = pick(v);
-        int nc = x.c + DC[d], nr = x.r + DR[d];
-        int& to = g.code[nc][nr];
-        if (to != CODE_FLOOR && to != CODE_BOX) return false;
-        to = to == CODE_BOX ? CODE_BOX_ON_TARGET : CODE_TARGET;
-        int& from = g.code[x.c][x.r];
-        from = from == CODE_BOX_ON_TARGET ? CODE_BOX : CODE_FLOOR;
-        return true;
-    }
-    if (kind == 3) {   // a box one cell over
-        auto v = cells_where(g, [](const LevelGrid& g, int c, int r) { return code_has_box(g.code[c][r]); });
-        Cell x = pick(v);
-        int nc = x.c + DC[d], nr = x.r + DR[d];
-        int& to = g.code[nc][nr];
-        if (to != CODE_FLOOR && to != CODE_TARGET) return false;
-        to = to == CODE_TARGET ? CODE_BOX_ON_TARGET : CODE_BOX;
-        int& from = g.code[x.c][x.r];
-        from = from == CODE_BOX_ON_TARGET ? CODE_TARGET : CODE_FLOOR;
-        return true;
+    if (kind == 2 || kind == 3) {   // a target or a box one cell over
+        const bool target = kind == 2;
+        auto v = target ? cells_where(g, [](const LevelGrid& g, int c, int r) { return code_is_target(g.code[c][r]); })
+                        : cells_where(g, [](const LevelGrid& g, int c, int r) { return code_has_box(g.code[c][r]); });
+        return move_mark(g, pick(v), d, target);
     }
     // the player's start on another plain floor cell
     auto v = cells_where(g, [](const LevelGrid& g, int c, int r) { return g.code[c][r] == CODE_FLOOR; });
