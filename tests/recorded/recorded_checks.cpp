@@ -49,6 +49,17 @@ void expect_fade(const FadeCase& fade) {
     }
 }
 
+void expect_areas(const Event& e, const Areas& a) {
+    EXPECT_EQ(e.sx, a.sx);
+    EXPECT_EQ(e.sy, a.sy);
+    EXPECT_EQ(e.sw, a.sw);
+    EXPECT_EQ(e.sh, a.sh);
+    EXPECT_EQ(e.x, a.x);
+    EXPECT_EQ(e.y, a.y);
+    EXPECT_EQ(e.w, a.w);
+    EXPECT_EQ(e.h, a.h);
+}
+
 bool is_tile(const Event& e, int value, int column, int row) {
     return e.kind == Kind::picture && e.picture == Pic::tile_atlas && e.sx == (value % 4) * 50 &&
            e.sy == (value / 4) * 50 && e.sw == 50 && e.sh == 50 && e.w == 50 && e.h == 50 && e.x == 50 * column - 13 &&

@@ -28,6 +28,13 @@ struct FadeCase {
 };
 void expect_fade(const FadeCase& fade);
 
+// A picture drawn from the source region (sx, sy, sw, sh) into the
+// destination (x, y, w, h); each field that differs is its own failure.
+struct Areas {
+    float sx, sy, sw, sh, x, y, w, h;
+};
+void expect_areas(const Event& e, const Areas& a);
+
 // One cell's tile: the atlas tile of `value` at the cell's place.
 bool is_tile(const Event& e, int value, int column, int row);
 // The figure layer of a play frame: what is drawn after the board (its

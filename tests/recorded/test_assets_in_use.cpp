@@ -125,14 +125,7 @@ RECORDED_TEST(Assets, BoxTilePaintedIntoTheAtlas) {
     } expected[] = {{150, 50, rgba(40, 140, 140, 66)}, {200, 0, WHITE}};
     for (size_t i = 0; i < 2; i++) {
         SCOPED_TRACE(describe(onto_atlas[i]));
-        EXPECT_EQ(onto_atlas[i].sx, expected[i].sx);
-        EXPECT_EQ(onto_atlas[i].sy, expected[i].sy);
-        EXPECT_EQ(onto_atlas[i].sw, 50);
-        EXPECT_EQ(onto_atlas[i].sh, 50);
-        EXPECT_EQ(onto_atlas[i].x, 50);
-        EXPECT_EQ(onto_atlas[i].y, 50);
-        EXPECT_EQ(onto_atlas[i].w, 50);
-        EXPECT_EQ(onto_atlas[i].h, 50);
+        expect_areas(onto_atlas[i], {expected[i].sx, expected[i].sy, 50, 50, 50, 50, 50, 50});
         EXPECT_EQ(onto_atlas[i].colour, expected[i].tint);
     }
     // Left on the back buffer for whatever draws next.

@@ -140,14 +140,7 @@ RECORDED_TEST(Result, EntryDarkensTheFrameAndComposesThePanel) {
     for (size_t i = 1; i < spare.size(); i++) {
         SCOPED_TRACE("darkening " + std::to_string(i) + ": " + describe(spare[i]));
         EXPECT_EQ(spare[i].picture, Pic::tile_atlas);
-        EXPECT_EQ(spare[i].sx, 150);
-        EXPECT_EQ(spare[i].sy, 50);
-        EXPECT_EQ(spare[i].sw, 10);
-        EXPECT_EQ(spare[i].sh, 10);
-        EXPECT_EQ(spare[i].x, 0);
-        EXPECT_EQ(spare[i].y, 12);
-        EXPECT_EQ(spare[i].w, 1024);
-        EXPECT_EQ(spare[i].h, 38);
+        expect_areas(spare[i], {150, 50, 10, 10, 0, 12, 1024, 38});
         EXPECT_EQ(spare[i].colour, rgba(1, 1, 1, 8));
     }
 
