@@ -85,7 +85,7 @@ run_one() {
 # bands of pushes, revisits and risk, and further options. The output of a
 # tuned slot takes the place of the generated one. The near-duplicate check
 # is against levels/levels.xsb as shipped, less the slot itself.
-# Slots 25, 29 and 30 were reshaped after tuning by a search over rooms that is
+# Slots 25, 27, 29 and 30 were reshaped after tuning by a search over rooms that is
 # not in the toolkit: levels/README.md says how; they stand as shipped.
 tuned="
 04 set 1 200 8-14  0-1 2-4
