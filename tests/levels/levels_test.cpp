@@ -4,6 +4,7 @@
 #include "level_check.h"
 #include "level_grid.h"
 #include "solver.h"
+#include "start_sweep.h"
 #include "tuner.h"
 
 #include <gtest/gtest.h>
@@ -306,6 +307,70 @@ TEST(Tuner, EditsTowardTheBandAndKeepsTheRules)
     // a level to avoid that is the start itself leaves nothing to start from
     TuneOptions options;
     EXPECT_FALSE(tune_level(start, options, {start}, *std::make_unique<Candidate>()));
+}
+
+TEST(Sweep, EstimatesEveryStartAsTheAnalyzerMeasuresIt)
+{
+    const LevelGrid room = one_level("; 01 Yard\n"
+                                     "#######\n"
+                                     "#.  $ #\n"
+                                     "# #$# #\n"
+                                     "#. @ $#\n"
+                                     "#.    #\n"
+                                     "#######\n");
+    SweepOptions options;
+    options.bands.pushes = {1, 100};
+    bool capped = true;
+    const auto starts = estimate_starts(room, options, capped);
+    EXPECT_FALSE(capped);
+    ASSERT_GT(starts.size(), 100u);
+    int with_revisits = 0, compared = 0;
+    for (const SweptStart& s : starts) {
+        // a box at home may never have to move: the estimate counts it as one that must
+        bool at_home = false;
+        for (int c = 0; c < GRID_COLUMNS; ++c)
+            for (int r = 0; r < GRID_ROWS; ++r) at_home |= s.grid.code[c][r] == CODE_BOX_ON_TARGET;
+        if (at_home) continue;
+        const LevelAnalysis a = analyze_level(s.grid, AnalyzeOptions());
+        ASSERT_TRUE(a.solvable) << format_xsb_level(s.grid);
+        EXPECT_EQ(s.pushes, a.pushes) << format_xsb_level(s.grid);
+        EXPECT_EQ(s.revisits, a.revisits) << format_xsb_level(s.grid);
+        EXPECT_NEAR(s.risk, a.risk, 1e-9) << format_xsb_level(s.grid);
+        with_revisits += a.revisits > 0;
+        ++compared;
+    }
+    EXPECT_GT(compared, 50);
+    EXPECT_GT(with_revisits, 0);
+    // the push band bounds the depths looked at
+    options.bands.pushes = {5, 6};
+    for (const SweptStart& s : estimate_starts(room, options, capped)) EXPECT_TRUE(s.pushes == 5 || s.pushes == 6);
+}
+
+TEST(Sweep, PicksAStartInTheBandsAndKeepsTheRoom)
+{
+    const LevelGrid room = one_level(ROOM);
+    SweepOptions options;
+    options.bands.pushes = {1, 100};
+    bool capped = false;
+    const auto all = estimate_starts(room, options, capped);
+    ASSERT_FALSE(all.empty());
+    int deepest = 0;
+    for (const SweptStart& s : all) deepest = std::max(deepest, s.pushes);
+    options.bands.pushes = {static_cast<double>(deepest), static_cast<double>(deepest)};
+    Candidate best, again;
+    ASSERT_TRUE(sweep_room(room, options, {}, best));
+    EXPECT_EQ(best.analysis.pushes, deepest) << format_xsb_level(best.grid);
+    EXPECT_EQ(best.miss, 0);
+    EXPECT_TRUE(best.analysis.unused.empty() && best.analysis.decoration.empty());
+    for (int c = 0; c < GRID_COLUMNS; ++c)
+        for (int r = 0; r < GRID_ROWS; ++r) {
+            if (best.grid.code[c][r] == CODE_WALL || code_is_outside(best.grid.code[c][r])) continue;
+            EXPECT_EQ(code_is_target(best.grid.code[c][r]), code_is_target(room.code[c][r])) << c << "," << r;
+        }
+    ASSERT_TRUE(sweep_room(room, options, {}, again));
+    EXPECT_EQ(format_xsb_level(again.grid), format_xsb_level(best.grid));
+    // a room to avoid that is this room leaves no start
+    EXPECT_FALSE(sweep_room(room, options, {room}, again));
 }
 
 TEST(ShippedLevels, FileIsImportedFromTheSources)

@@ -18,6 +18,7 @@
 
 int generate_main(int argc, char** argv);
 int tune_main(int argc, char** argv);
+int sweep_main(int argc, char** argv);
 
 namespace {
 
@@ -32,6 +33,7 @@ void usage()
                  "       pelmak-levels export FILE [OUTPUT]\n"
                  "       pelmak-levels generate ...   (see pelmak-levels generate --help)\n"
                  "       pelmak-levels tune FILE LEVEL ...   (see pelmak-levels tune --help)\n"
+                 "       pelmak-levels sweep FILE LEVEL ...   (see pelmak-levels sweep --help)\n"
                  "FILE is a level file of fixed records, XSB is standard text (# $ . * @ +);\n"
                  "analyze also reads XSB when FILE ends in .xsb.\n");
 }
@@ -359,6 +361,7 @@ int main(int argc, char** argv)
         return command_export(args[0], args.size() == 2 ? args[1] : "");
     if (cmd == "generate") return generate_main(argc - 1, argv + 1);
     if (cmd == "tune") return tune_main(argc - 1, argv + 1);
+    if (cmd == "sweep") return sweep_main(argc - 1, argv + 1);
     usage();
     return 2;
 }

@@ -1,0 +1,41 @@
+// Every start of a room at once: a pull search from the solved position
+// finds every position that can still be solved, with its fewest pushes; for
+// each one in the push band, one backward sweep over the push-optimal moves
+// gives the fewest box changes and the risk along the fewest-moves solution,
+// as the analyzer counts them. The nearest few are then measured exactly.
+// No randomness: the same room gives the same starts.
+#pragma once
+
+#include "level_grid.h"
+#include "level_score.h"
+
+#include <cstddef>
+#include <vector>
+
+struct SweptStart {
+    LevelGrid grid;   // the room with the boxes and the player of this start
+    int pushes = 0, revisits = 0;
+    // estimates: every box counts as one that must move, and ties of moves
+    // and changes may fall the other way than in the analyzer
+    double risk = 0;
+    double miss = 0;
+};
+
+struct SweepOptions {
+    SlotBands bands;
+    size_t max_states = 20000000;   // solvable positions searched at most
+    int measured = 8;                // nearest estimates measured exactly
+    bool verbose = false;
+};
+
+// Starts of the room of `room` (its floor and targets) in the push band,
+// nearest the bands first; empty with `capped` set when the room holds more
+// solvable positions than the cap, or more than 7 boxes.
+std::vector<SweptStart> estimate_starts(const LevelGrid& room, const SweepOptions& options, bool& capped);
+
+// The best of the nearest estimates, trimmed and measured like the tuner's
+// levels; false when none of them is a level.
+bool sweep_room(const LevelGrid& room, const SweepOptions& options, const std::vector<LevelGrid>& avoid,
+                Candidate& best);
+
+int sweep_main(int argc, char** argv);
