@@ -307,6 +307,16 @@ TEST(Tuner, EditsTowardTheBandAndKeepsTheRules)
     // a level to avoid that is the start itself leaves nothing to start from
     TuneOptions options;
     EXPECT_FALSE(tune_level(start, options, {start}, *std::make_unique<Candidate>()));
+    // editing rooms, a room is worth its best start: here the deeper one
+    options.tries = 0;
+    options.bands.pushes = {4, 4};
+    Candidate as_drawn, swept;
+    ASSERT_TRUE(tune_level(start, options, {}, as_drawn));
+    EXPECT_EQ(as_drawn.analysis.pushes, 3);
+    options.rooms = true;
+    ASSERT_TRUE(tune_level(start, options, {}, swept));
+    EXPECT_EQ(swept.analysis.pushes, 4) << format_xsb_level(swept.grid);
+    EXPECT_EQ(swept.miss, 0);
 }
 
 TEST(Sweep, EstimatesEveryStartAsTheAnalyzerMeasuresIt)

@@ -1,6 +1,7 @@
 #include "tuner.h"
 
 #include "level_check.h"
+#include "start_sweep.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -52,11 +53,12 @@ bool move_mark(LevelGrid& g, Cell x, int d, bool target)
     return true;
 }
 
-// One random edit; false when the drawn kind had nowhere to act.
-bool edit(LevelGrid& g, std::mt19937_64& rng)
+// One random edit; false when the drawn kind had nowhere to act. With
+// `room_only` the boxes and the player stay, for the sweep places them anew.
+bool edit(LevelGrid& g, std::mt19937_64& rng, bool room_only)
 {
     auto pick = [&](const std::vector<Cell>& v) { return v[rng() % v.size()]; };
-    const int kind = static_cast<int>(rng() % 5);
+    const int kind = static_cast<int>(rng() % (room_only ? 3 : 5));
     const int d = static_cast<int>(rng() % 4);
     if (kind == 0) {   // wall in a plain floor cell at the room's edge
         auto v = cells_where(g, [](const LevelGrid& g, int c, int r) {
@@ -111,6 +113,11 @@ bool evaluate(const LevelGrid& grid, const TuneOptions& opt, const std::vector<L
     std::vector<LevelProblem> problems;
     check_level(grid, 1, problems);
     if (!problems.empty()) return false;
+    if (opt.rooms) {
+        SweepOptions sweep;
+        sweep.bands = opt.bands;
+        return sweep_room(grid, sweep, avoid, c);
+    }
     if (!measure(trim(grid, {}), opt.bands, c)) return false;
     check_level(c.grid, 1, problems);
     if (!problems.empty() || !c.analysis.decoration.empty() || too_alike(c.grid, avoid)) return false;
@@ -124,7 +131,7 @@ void print_usage()
     std::printf("pelmak-levels tune FILE LEVEL [--seed N] [--tries N] [--pushes A-B] [--revisits A-B]\n"
                 "                  [--risk A-B] [--max-solvable F] [--home-leaves] [--positions P]\n"
                 "                  [--avoid FILE [--replaces N]] [--title TEXT] [--keep-going] [--wander F]\n"
-                "                  [--verbose]\n"
+                "                  [--rooms] [--verbose]\n"
                 "Starts from level LEVEL of FILE and tries N small edits (a floor cell at the room's\n"
                 "edge walled in, a wall cell there opened, a target or a box moved by one cell, the\n"
                 "player's start moved), one or two at a time from the best level so far. An edit is\n"
@@ -134,7 +141,9 @@ void print_usage()
                 "of the --avoid file by 0.8 or more are refused (level N of that file, the one being\n"
                 "replaced, is left out; so is LEVEL when it is FILE itself). Stops once within every\n"
                 "band unless --keep-going. --wander F: that share of tries goes on from a level no\n"
-                "better than before, to leave a plateau. Prints the best level as XSB with its measures.\n");
+                "better than before, to leave a plateau. --rooms: edit only the room and its targets,\n"
+                "each room taking its best start as `sweep` finds it (at most 7 boxes).\n"
+                "Prints the best level as XSB with its measures.\n");
 }
 
 } // namespace
@@ -153,7 +162,7 @@ bool tune_level(const LevelGrid& start, const TuneOptions& opt, const std::vecto
         LevelGrid g = current.grid;
         const int edits = rng() % 3 == 0 ? 2 : 1;
         bool changed = false;
-        for (int e = 0; e < edits; ++e) changed |= edit(g, rng);
+        for (int e = 0; e < edits; ++e) changed |= edit(g, rng, opt.rooms);
         if (!changed || !seen.insert(key_of(g)).second) continue;
         Candidate c;
         if (!evaluate(g, opt, avoid, c)) continue;
@@ -193,6 +202,7 @@ int tune_main(int argc, char** argv)
         else if (a == "--title") title = value();
         else if (a == "--keep-going") opt.keep_going = true;
         else if (a == "--wander") opt.wander = std::atof(value().c_str());
+        else if (a == "--rooms") opt.rooms = true;
         else if (a == "--verbose") opt.verbose = true;
         else if (a == "--help") {
             print_usage();

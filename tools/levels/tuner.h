@@ -21,6 +21,9 @@ struct TuneOptions {
     // came from (but within half a band of the best), to leave a plateau;
     // back to the best after 50 measured tries without a better one.
     double wander = 0;
+    // Edit only the room (walls and targets); each room takes its best start
+    // over all of them (see start_sweep.h).
+    bool rooms = false;
     bool verbose = false;
 };
 
