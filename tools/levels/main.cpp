@@ -172,7 +172,12 @@ int command_export(const std::string& path, const std::string& out_path)
 std::string cells_text(const std::vector<GridCell>& cells)
 {
     std::string out;
-    for (const auto& c : cells) out += (out.empty() ? "" : " ") + std::to_string(c.column) + "," + std::to_string(c.row);
+    for (const auto& c : cells) {
+        if (!out.empty()) out += ' ';
+        out += std::to_string(c.column);
+        out += ',';
+        out += std::to_string(c.row);
+    }
     return out;
 }
 
