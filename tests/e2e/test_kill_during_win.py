@@ -8,7 +8,10 @@ walking speed, holds Right, and kills the game with SIGKILL at a random moment.
 A third of the runs are killed anywhere from the start to a few seconds past
 the win, a third within 30 ms of the win's first write to the progress folder
 (inside the two saves, where a torn or lost file would show), a third within a
-few seconds after it. Several games run at once, each worker with an X server
+few seconds after it. On a busy machine the saves may mostly be over before
+a kill aimed at them lands; then further runs, each killed the moment the
+first write is seen, follow until enough kills fell inside the saves (or a
+cap, or too little time is left). Several games run at once, each worker with an X server
 of its own that its games use one after the other.
 
 Nothing is read from the screen: the folder is watched with inotify, which
@@ -44,6 +47,9 @@ BUDGET_SECONDS = float(os.environ.get("PELMAK_KILL_BUDGET", "570"))
 RUN_LIMIT_SECONDS = 90         # a run that has not won by then has hung
 NEAR_SAVES_SECONDS = 0.03      # the kills aimed into the saves
 AFTER_WIN_SECONDS = 1.75       # how far past the win the other kills reach
+INSIDE_SAVES_WANTED = RUNS // 20  # kills that must fall inside the saves
+EXTRA_RUNS = RUNS // 4         # at most this many further runs to get them
+EXTRA_TIME_SECONDS = 60        # no further run starts with less of the budget left
 COUNTED_MARGIN = 0.75          # a win whose first write came this long before the kill is surely saved
 BEFORE = "0 4 0 1 1"           # speed 4: no rest between frames, the shortest walk
 AFTER = "0 4 0 2 2"
@@ -144,6 +150,8 @@ class Loop:
     def __init__(self):
         self.lock = threading.Lock()
         self.queue = list(range(RUNS))
+        self.extra = 0
+        self.inside_saves = 0
         self.outcomes = []
         self.win_times = []
         self.save_times = []    # from the win's first write to its second rename
@@ -154,9 +162,16 @@ class Loop:
         with self.lock:
             # Past ten failed runs the loop has said all it can.
             failed = sum(1 for o in self.outcomes if o[0] == "error")
-            if not self.queue or time.time() >= self.deadline or failed >= 10:
+            if time.time() >= self.deadline or failed >= 10:
                 return None
-            return self.queue.pop(0)
+            if self.queue:
+                return self.queue.pop(0)
+            if (self.inside_saves < INSIDE_SAVES_WANTED and self.extra < EXTRA_RUNS
+                    and time.time() < self.deadline - EXTRA_TIME_SECONDS):
+                # aimed into the saves, killed at once (see one_run)
+                self.extra += 1
+                return 3 * (RUNS + self.extra) + 1
+            return None
 
     def win_estimate(self):
         """How long a start and a win take here: the median so far."""
@@ -166,6 +181,8 @@ class Loop:
     def record(self, outcome):
         with self.lock:
             self.outcomes.append(outcome)
+            if outcome[1] is not None and outcome[2] in (0, 1):
+                self.inside_saves += 1
 
     def record_win(self, seconds):
         with self.lock:
@@ -232,6 +249,8 @@ def one_run(number, display, keyboard, loop):
                 loop.record_win(watch.first - started)
                 if kill_at is None:
                     reach = NEAR_SAVES_SECONDS if number % 3 == 1 else AFTER_WIN_SECONDS
+                    if number >= RUNS:
+                        reach = 0
                     kill_at = watch.first + random.uniform(0, reach)
         killed = time.time()
         process.send_signal(signal.SIGKILL)
@@ -301,8 +320,8 @@ def main():
     by_saves = {label: sum(1 for o in runs if o[1] is not None and o[2] == renamed)
                 for renamed, label in ((0, "with no save renamed into place yet"),
                                        (1, "with one"), (2, "with both"))}
-    print("%d runs in %.0f s with %d workers; the win's first write came %.1f-%.1f s after the start "
-          "(median %.1f)" % (len(runs), took, WORKERS, win_times[0] if win_times else 0,
+    print("%d runs (%d of them further runs into the saves) in %.0f s with %d workers; the win's first write came %.1f-%.1f s after the start "
+          "(median %.1f)" % (len(runs), loop.extra, took, WORKERS, win_times[0] if win_times else 0,
                              win_times[-1] if win_times else 0, win_times[len(win_times) // 2] if win_times else 0))
     print("kills: %d before the win's first write, %s; %d of them %.2f s or more after the first write"
           % (sum(1 for o in runs if o[1] is None), ", ".join("%d %s" % (n, label) for label, n in by_saves.items()),
@@ -319,7 +338,7 @@ def main():
     results.check("the progress file always holds the values from before or after the win", not odd, odd[:5])
     results.check("a win counted is never lost to a kill", not lost, lost[:5])
     results.check("the loop killed the game inside the saves and after a counted win often enough to mean "
-                  "something", by_saves["with no save renamed into place yet"] + by_saves["with one"] >= RUNS // 20
+                  "something", by_saves["with no save renamed into place yet"] + by_saves["with one"] >= INSIDE_SAVES_WANTED
                   and len(counted) >= RUNS // 10, (by_saves, len(counted)))
     results.finish()
 
