@@ -1,6 +1,7 @@
 #include "level_score.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 Band parse_band(const std::string& text)
@@ -113,4 +114,31 @@ bool read_levels(const std::string& path, std::vector<LevelGrid>& levels)
     if (path.size() > 4 && path.compare(path.size() - 4, 4, ".xsb") == 0) levels = parse_xsb(bytes, problems);
     else levels = parse_level_file(bytes, problems);
     return problems.empty();
+}
+
+bool read_level_and_avoid(const std::string& file, int level, const std::string& avoid_file, int replaces,
+                          LevelGrid& out, std::vector<LevelGrid>& avoid)
+{
+    std::vector<LevelGrid> levels;
+    if (!read_levels(file, levels) || level < 1 || level > static_cast<int>(levels.size())) {
+        std::fprintf(stderr, "no level %d in %s\n", level, file.c_str());
+        return false;
+    }
+    out = levels[level - 1];
+    avoid.clear();
+    if (avoid_file.empty()) return true;
+    if (!read_levels(avoid_file, avoid)) {
+        std::fprintf(stderr, "cannot read the levels of %s\n", avoid_file.c_str());
+        return false;
+    }
+    if (replaces >= 1 && replaces <= static_cast<int>(avoid.size())) avoid.erase(avoid.begin() + replaces - 1);
+    return true;
+}
+
+void print_candidate(const Candidate& c)
+{
+    const LevelAnalysis& a = c.analysis;
+    std::printf("; pushes %d revisits %d risk %.1f solvable %.0f%% boxes %d floor %d haul %.0f%% miss %.2f\n; %s\n\n%s",
+                a.pushes, a.revisits, a.risk, 100 * a.solvable_share, a.boxes, a.floor, 100 * a.haul_share, c.miss,
+                c.grid.title.c_str(), format_xsb_level(c.grid).c_str());
 }

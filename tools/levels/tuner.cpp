@@ -217,20 +217,11 @@ int tune_main(int argc, char** argv)
         return 2;
     }
     const int level = std::atoi(args[1].c_str());
-    std::vector<LevelGrid> levels, avoid;
-    if (!read_levels(args[0], levels) || level > static_cast<int>(levels.size())) {
-        std::fprintf(stderr, "no level %d in %s\n", level, args[0].c_str());
-        return 2;
-    }
-    if (!avoid_file.empty()) {
-        if (!read_levels(avoid_file, avoid)) {
-            std::fprintf(stderr, "cannot read the levels of %s\n", avoid_file.c_str());
-            return 2;
-        }
-        if (avoid_file == args[0] && replaces == 0) replaces = level;
-        if (replaces >= 1 && replaces <= static_cast<int>(avoid.size())) avoid.erase(avoid.begin() + replaces - 1);
-    }
-    LevelGrid start = levels[level - 1];
+    // tuning a level of the file it must not resemble: it replaces itself
+    if (avoid_file == args[0] && replaces == 0) replaces = level;
+    LevelGrid start;
+    std::vector<LevelGrid> avoid;
+    if (!read_level_and_avoid(args[0], level, avoid_file, replaces, start, avoid)) return 2;
     if (!title.empty()) start.title = title;
     Candidate best;
     if (!tune_level(start, opt, avoid, best)) {
@@ -238,9 +229,6 @@ int tune_main(int argc, char** argv)
                              "or like a level to avoid)\n", level);
         return 1;
     }
-    const LevelAnalysis& a = best.analysis;
-    std::printf("; pushes %d revisits %d risk %.1f solvable %.0f%% boxes %d floor %d haul %.0f%% miss %.2f\n; %s\n\n%s",
-                a.pushes, a.revisits, a.risk, 100 * a.solvable_share, a.boxes, a.floor, 100 * a.haul_share, best.miss,
-                best.grid.title.c_str(), format_xsb_level(best.grid).c_str());
+    print_candidate(best);
     return 0;
 }
