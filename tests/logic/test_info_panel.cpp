@@ -24,7 +24,7 @@ struct InfoPanel : testing::Test {
         game_assets.font_18 = al_load_ttf_font((media + "pala.ttf").c_str(), 18, 0);
         game_assets.font_bold_26 = al_load_ttf_font((media + "palab.ttf").c_str(), 26, 0);
         ASSERT_TRUE(game_assets.font_18 && game_assets.font_bold_26);
-        for (int slot = 14; slot <= 32; slot++) ui_texts.slot[slot] = "x";
+        for (int slot = 14; slot <= 32; slot++) ui_texts.slot[slot] = std::string(1, 'x');
         ui_texts.slot[14] = "HELP";  // no descenders to reach the line below
         ui_texts.slot[15] = "%d levels";
         level_count = 41;

@@ -30,7 +30,7 @@ std::string run(char letter, int times) { return std::string(times, letter); }
 TEST(LevelSelect, ButtonStatesFollowTheUnlockedLevelAndTheFile) {
     const StateCase cases[] = {
         // first run on a file of 30 levels
-        {1, 31, "u" + run('l', 29) + run('a', 20)},
+        {1, 31, run('u', 1) + run('l', 29) + run('a', 20)},
         // every level of the file solved: the one past the end is the unlocked one
         {31, 31, run('s', 30) + "u" + run('a', 19)},
         // a short file with progress from a longer one
