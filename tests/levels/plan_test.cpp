@@ -102,13 +102,13 @@ std::vector<LevelGrid> shipped()
     return levels;
 }
 
-// "; idea: ... [check: NAME]" lines of the level source, by level.
-std::vector<std::string> idea_checks()
+// "; idea: ... [check: NAME] [check: NAME]" lines of the level source, by level.
+std::vector<std::vector<std::string>> idea_checks()
 {
     std::string text;
     EXPECT_TRUE(read_whole_file(PELMAK_SOURCE_DIR "/levels/levels.xsb", text));
-    std::vector<std::string> checks;
-    std::string pending;
+    std::vector<std::vector<std::string>> checks;
+    std::vector<std::string> pending;
     size_t at = 0;
     bool in_board = false;
     while (at < text.size()) {
@@ -122,9 +122,9 @@ std::vector<std::string> idea_checks()
             pending.clear();
         }
         in_board = board;
-        size_t c = line.find("[check: ");
-        if (line.rfind("; idea:", 0) == 0 && c != std::string::npos)
-            pending = line.substr(c + 8, line.find(']', c) - c - 8);
+        if (line.rfind("; idea:", 0) != 0) continue;
+        for (size_t c = line.find("[check: "); c != std::string::npos; c = line.find("[check: ", c + 1))
+            pending.push_back(line.substr(c + 8, line.find(']', c) - c - 8));
     }
     return checks;
 }
@@ -176,23 +176,25 @@ TEST(ShippedLevels, MeetThePlan)
     auto checks = idea_checks();
     ASSERT_EQ(checks.size(), levels.size());
     for (size_t i = 0; i < levels.size(); ++i) {
-        if (checks[i] == "home box leaves") {
-            bool one_must = false;
-            for (const GridCell& c : results[i].home_leaves) {
-                LevelGrid frozen = levels[i];
-                frozen.code[c.column][c.row] = CODE_WALL;
-                AnalyzeOptions quick;
-                quick.full = false;
-                LevelAnalysis f = analyze_level(frozen, quick);
-                if (!f.error.empty() || (!f.capped && !f.solvable)) one_must = true;
+        for (const std::string& check : checks[i]) {
+            if (check == "home box leaves") {
+                bool one_must = false;
+                for (const GridCell& c : results[i].home_leaves) {
+                    LevelGrid frozen = levels[i];
+                    frozen.code[c.column][c.row] = CODE_WALL;
+                    AnalyzeOptions quick;
+                    quick.full = false;
+                    LevelAnalysis f = analyze_level(frozen, quick);
+                    if (!f.error.empty() || (!f.capped && !f.solvable)) one_must = true;
+                }
+                EXPECT_TRUE(one_must) << "level " << i + 1 << ": no home box has to leave";
+            } else if (check == "a first push loses") {
+                EXPECT_GT(results[i].first_obviously_dead + results[i].first_dead, 0) << "level " << i + 1;
+            } else if (check == "a first push loses unseen") {
+                EXPECT_GT(results[i].first_dead, 0) << "level " << i + 1;
+            } else {
+                ADD_FAILURE() << "level " << i + 1 << ": unknown check " << check;
             }
-            EXPECT_TRUE(one_must) << "level " << i + 1 << ": no home box has to leave";
-        } else if (checks[i] == "a first push loses") {
-            EXPECT_GT(results[i].first_obviously_dead + results[i].first_dead, 0) << "level " << i + 1;
-        } else if (checks[i] == "a first push loses unseen") {
-            EXPECT_GT(results[i].first_dead, 0) << "level " << i + 1;
-        } else {
-            EXPECT_TRUE(checks[i].empty()) << "level " << i + 1 << ": unknown check " << checks[i];
         }
     }
 }
