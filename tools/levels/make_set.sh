@@ -3,8 +3,9 @@
 # slot, boxes, inside width and height, fill, target layout, bands of pushes,
 # revisits and risk, most solvable share, the source: "new", a level of
 # SOURCE (its room and targets, with a start picked anew), "keep:N" (level N
-# of SOURCE as it stands, its idle floor walled in); and a seed
-# salt. Slots 3, 4, 5, 7, 9
+# of SOURCE as it stands, its idle floor walled in), "hand" (a room drawn by
+# hand in levels/rooms.xsb, its start found by the command levels/README.md
+# gives for the slot); and a seed salt. Slots 3, 4, 5, 7, 9
 # and 14 were run with AVOID set to a file of the other levels. Seeds come from the
 # slot number and the salt, so a rerun gives the same candidates. The output is OUTDIR/NN.xsb with the
 # measures in its first comment line; titles, ideas and the final order are
@@ -53,19 +54,20 @@ plan="
 31 6 12  8 .42 scattered 45-60  6    20-24 1.0  24                  0
 32 7 14 10 .45 corner    70-90  9    14-20 1.0  40                  0
 33 6  9  7 .65 two       60-110 6-10 22-30 0.40 keep:33             0
-34 6  9  7 .65 centre    60-110 6-10 22-30 0.40 keep:26             0
-35 6  9  7 .65 scattered 60-110 6-10 22-30 0.40 keep:20             0
-36 6  9  7 .5  scattered 40-110 6-10 22-30 0.35 new                 3
-37 6  9  7 .5  scattered 40-110 6-10 22-30 0.35 new                 3
-38 6  9  7 .5  scattered 40-110 6-10 22-30 0.35 new                 3
-39 6  0  0 0   -         80-130 9+   26+   1.0  keep:38             0
-40 7  0  0 0   -         90-150 10+  28+   0.25 keep:33             0
+34 7  0  0 0   -         60-110 6-10 22-30 0.40 hand                0
+35 7  0  0 0   -         60-110 6-10 22-30 0.40 hand                0
+36 6  0  0 0   -         60-110 6-10 22-30 0.40 hand                0
+37 6  0  0 0   -         60-110 6-10 22-30 0.40 hand                0
+38 6  0  0 0   -         60-110 6-10 22-30 0.40 hand                0
+39 6  0  0 0   -         80-130 9+   26+   0.40 hand                0
+40 7  0  0 0   -         90-150 10+  28+   0.25 hand                0
 "
 run_one() {
     local slot=$1 k=$2 w=$3 h=$4 fill=$5 layout=$6 pushes=$7 rev=$8 risk=$9 solv=${10} src=${11} salt=${12}
     local args=(--seed $((10#$slot * 7919 + 3 + 100003 * salt)) --boxes "$k" --pushes "$pushes" --revisits "$rev" --risk "$risk"
                 --max-solvable "$solv" --title "Slot $slot" --verbose)
     case "$src" in
+        hand) echo "slot $slot: drawn by hand, see levels/README.md" >&2; return ;;
         new) args+=(--width "$w" --height "$h" --fill "$fill" --layout "$layout" --tries 16 --starts 24) ;;
         keep:*) args+=(--from "$source_file" --level "${src#keep:}" --tries 1 --starts 0) ;;
         *) args+=(--from "$source_file" --level "$src" --tries 1 --starts 24) ;;
