@@ -18,7 +18,7 @@ constexpr double ANY = 1e9;
 // Slots that sit inside every band of their line. The plan asks for 36; this
 // is what the set as shipped meets (the test prints the others), so it holds
 // the line against losing any.
-constexpr int PLANNED_SLOTS_WITHIN_BANDS = 39;
+constexpr int PLANNED_SLOTS_WITHIN_BANDS = 40;
 
 struct Slot {
     int boxes_lo, boxes_hi;
