@@ -131,6 +131,8 @@ bool read_level_and_avoid(const std::string& file, int level, const std::string&
         std::fprintf(stderr, "cannot read the levels of %s\n", avoid_file.c_str());
         return false;
     }
+    // a level of the file it must not resemble replaces itself
+    if (avoid_file == file && replaces == 0) replaces = level;
     if (replaces >= 1 && replaces <= static_cast<int>(avoid.size())) avoid.erase(avoid.begin() + replaces - 1);
     return true;
 }

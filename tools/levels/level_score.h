@@ -59,7 +59,8 @@ int simple_bound(const LevelMap& map, const uint8_t* boxes);
 int simple_bound(const LevelGrid& level);
 bool read_levels(const std::string& path, std::vector<LevelGrid>& levels);
 // Level LEVEL of FILE, and the levels of AVOID_FILE (none when empty) less
-// level REPLACES of it; says on stderr what failed and returns false.
+// level REPLACES of it (LEVEL itself when AVOID_FILE is FILE and REPLACES is
+// 0); says on stderr what failed and returns false.
 bool read_level_and_avoid(const std::string& file, int level, const std::string& avoid_file, int replaces,
                           LevelGrid& out, std::vector<LevelGrid>& avoid);
 // A found level as XSB, its measures in the first comment line.

@@ -217,8 +217,6 @@ int tune_main(int argc, char** argv)
         return 2;
     }
     const int level = std::atoi(args[1].c_str());
-    // tuning a level of the file it must not resemble: it replaces itself
-    if (avoid_file == args[0] && replaces == 0) replaces = level;
     LevelGrid start;
     std::vector<LevelGrid> avoid;
     if (!read_level_and_avoid(args[0], level, avoid_file, replaces, start, avoid)) return 2;
