@@ -20,7 +20,8 @@ date=$(date -u -d "$release" +%Y-%m-%d)
 license=$(sed -n '/^Files: \*$/,/^$/s/^License: //p' "$pkg/copyright")
 # Debian's name for it, and the SPDX name that AppStream wants.
 case "$license" in Expat) license=MIT ;; esac
-id=$(sed -n 's:.*<id>\(.*\)</id>.*:\1:p' "$pkg/metainfo.xml.in")
+# The AppStream id, which also names the desktop entry and the metainfo file.
+id=io.github.pelmakorvo.PelmakOrvo
 
 for binary in pelmak pelmak-levels; do
     [ -x "$bindir/$binary" ] || { echo "install.sh: $bindir/$binary is not built" >&2; exit 1; }
@@ -49,7 +50,7 @@ for f in "$src"/media/* "$src"/media/lang/*; do
     install -m 644 "$f" "$root/share/games/pelmak-orvo/media/$name"
 done
 
-install -m 644 "$pkg/pelmak-orvo.desktop" "$root/share/applications/pelmak-orvo.desktop"
+install -m 644 "$pkg/$id.desktop" "$root/share/applications/$id.desktop"
 for icon in "$pkg"/icons/pelmak-orvo-*.png; do
     size=${icon##*-}
     size=${size%.png}
@@ -61,7 +62,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 sed -e "s/@VERSION@/$version/g" -e "s/@DATE@/$date/g" -e "s/@LICENSE@/$license/g" \
     -e "s,@SCREENSHOTS@,https://example.org/pelmak-orvo/screenshots,g" \
-    "$pkg/metainfo.xml.in" > "$work/metainfo.xml"
+    "$pkg/$id.metainfo.xml.in" > "$work/metainfo.xml"
 install -m 644 "$work/metainfo.xml" "$root/share/metainfo/$id.metainfo.xml"
 for page in pelmak-orvo pelmak-levels; do
     sed "s/@VERSION@/$version/g" "$pkg/man/$page.6" | gzip -9n > "$work/$page.6.gz"

@@ -32,6 +32,8 @@ VERSION = open(os.path.join(SOURCE, "VERSION")).read().strip()
 LAUNCHER = "usr/games/pelmak-orvo"
 ENGINE = "usr/lib/games/pelmak-orvo/pelmak"
 SHARED = "usr/share/games/pelmak-orvo/media"
+APP_ID = "io.github.pelmakorvo.PelmakOrvo"
+DESKTOP = "usr/share/applications/%s.desktop" % APP_ID
 LANGUAGES = ("en", "pl", "de", "fr", "es", "it", "pt", "cs", "nl")
 ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
 LOCALE_VARIABLES = ("LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG", "XDG_DATA_HOME")
@@ -63,7 +65,7 @@ def check_contents(results, deb, root):
                       depends)
 
     expected = [LAUNCHER, "usr/games/pelmak-levels", ENGINE, SHARED + "/mapy30.txt", SHARED + "/gr333.png",
-                SHARED + "/pala.ttf", "usr/share/applications/pelmak-orvo.desktop",
+                SHARED + "/pala.ttf", DESKTOP,
                 "usr/share/man/man6/pelmak-orvo.6.gz", "usr/share/man/man6/pelmak-levels.6.gz",
                 "usr/share/doc/pelmak-orvo/copyright", "usr/share/doc/pelmak-orvo/changelog.gz"]
     expected += ["%s/lang/%s.txt" % (SHARED, code) for code in LANGUAGES]
@@ -80,8 +82,12 @@ def check_contents(results, deb, root):
         top = f.readline()
     results.check("changelog's newest entry is version %s" % VERSION,
                   top.startswith("pelmak-orvo (%s) " % VERSION), top)
-    metainfo = [f for f in os.listdir(os.path.join(root, "usr/share/metainfo")) if f.endswith(".metainfo.xml")]
-    text = open(os.path.join(root, "usr/share/metainfo", metainfo[0])).read() if metainfo else ""
+    metainfo = os.path.join(root, "usr/share/metainfo", APP_ID + ".metainfo.xml")
+    text = open(metainfo).read() if os.path.isfile(metainfo) else ""
+    results.check("metainfo %s.metainfo.xml names its id and the desktop entry" % APP_ID,
+                  "<id>%s</id>" % APP_ID in text
+                  and '<launchable type="desktop-id">%s.desktop</launchable>' % APP_ID in text,
+                  os.listdir(os.path.dirname(metainfo)) if os.path.isdir(os.path.dirname(metainfo)) else None)
     results.check("metainfo release is version %s" % VERSION, '<release version="%s"' % VERSION in text)
 
     copyright = open(os.path.join(root, "usr/share/doc/pelmak-orvo/copyright")).read()
@@ -102,11 +108,11 @@ def check_validators(results, deb, root):
     results.check("lintian ran", lint.returncode in (0, 1) and "pelmak-orvo" not in lint.stderr, lint.stderr)
     results.check("lintian: no error, no warning", not bad, bad)
 
-    desktop = run(["desktop-file-validate", os.path.join(root, "usr/share/applications/pelmak-orvo.desktop")])
+    desktop = run(["desktop-file-validate", os.path.join(root, DESKTOP)])
     print("desktop-file-validate:", desktop.returncode, desktop.stdout + desktop.stderr, flush=True)
     results.check("desktop-file-validate passes", desktop.returncode == 0 and not desktop.stdout.strip(),
                   desktop.stdout)
-    entry = open(os.path.join(root, "usr/share/applications/pelmak-orvo.desktop")).read()
+    entry = open(os.path.join(root, DESKTOP)).read()
     results.check("desktop entry: Game;LogicGame; and the launcher",
                   "\nCategories=Game;LogicGame;\n" in entry and "\nExec=pelmak-orvo\n" in entry)
     tree = run(["appstreamcli", "validate-tree", "--no-net", root])
