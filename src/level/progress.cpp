@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/stop_requests.h"
 #include "level/board.h"
 #include "level/data_file.h"
 
@@ -169,7 +170,15 @@ static void sync_folder_of(const std::string& path) {
 // gone: one save at a time.
 static std::mutex save_lock;
 
+// A second stop signal that comes during a save ends the game once the save
+// is done, not half-way through a win's save.
+struct StopsWaitForSave {
+    StopsWaitForSave() { hold_stop_signals(); }
+    ~StopsWaitForSave() { release_stop_signals(); }
+};
+
 void save_progress() {
+    StopsWaitForSave stops_wait;
     std::lock_guard<std::mutex> one_at_a_time(save_lock);
     std::string stored = shift_progress_bytes(progress_plain_text(), +1);
     std::string target = save_target();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 
 #include "core/input.h"
@@ -46,4 +47,36 @@ TEST(StopRequests, ASecondSignalOfTheSameKindEndsTheGameAtOnce) {
             std::exit(0);
         },
         testing::KilledBySignal(SIGTERM), "");
+}
+
+// A second stop that comes during a save waits for the save, then ends the
+// game as it would have; a different kind of signal is only a first stop.
+TEST(StopRequests, ASecondSignalDuringASaveEndsTheGameOnceTheSaveIsDone) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            install_stop_signals();
+            raise(SIGTERM);
+            hold_stop_signals();
+            hold_stop_signals();
+            raise(SIGTERM);
+            raise(SIGINT);
+            fprintf(stderr, "inside the save\n");
+            release_stop_signals();
+            fprintf(stderr, "after the inner save\n");
+            release_stop_signals();
+            fprintf(stderr, "after the outer save\n");
+            std::exit(0);
+        },
+        testing::KilledBySignal(SIGTERM), "inside the save\nafter the inner save\n$");
+    EXPECT_EXIT(
+        {
+            install_stop_signals();
+            raise(SIGHUP);
+            hold_stop_signals();
+            release_stop_signals();
+            raise(SIGHUP);
+            std::exit(0);
+        },
+        testing::KilledBySignal(SIGHUP), "");
 }
