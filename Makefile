@@ -25,7 +25,7 @@ test:
 	@$(MAKE) --no-print-directory build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 900
 
-# The kill -9 loop around a win alone (it is part of `make test` too).
+# The win's saves ended at each of their file calls, alone (part of `make test` too).
 test-kill:
 	@tools/setup-deps test
 	@$(MAKE) --no-print-directory build

@@ -186,10 +186,11 @@ class Game:
     start_timeout   seconds to wait for the window
     screen       size of the X screen (the game's display stays 1024 x 768)
     prepare      called with the working folder before the game starts
+    env          extra environment for the game alone (not for the X tools)
     """
 
     def __init__(self, levels=None, level_text=None, progress=None, progress_bytes=None,
-                 start_timeout=60.0, media=None, screen=SCREEN, prepare=None):
+                 start_timeout=60.0, media=None, screen=SCREEN, prepare=None, env=None):
         self.levels = levels
         self.level_text = level_text
         self.progress = progress
@@ -198,6 +199,7 @@ class Game:
         self.media = media or os.path.join(source_dir(), "media")
         self.screen = screen
         self.prepare = prepare
+        self.extra_env = dict(env or {})
         self.folder = None
         self.display = None
         self.window = None
@@ -275,7 +277,7 @@ class Game:
     def _start_game(self):
         self._stdout = open(os.path.join(self.folder, "game.out"), "wb")
         self._stderr = open(os.path.join(self.folder, "game.err"), "wb")
-        self.process = subprocess.Popen([game_binary()], cwd=self.folder, env=self.env,
+        self.process = subprocess.Popen([game_binary()], cwd=self.folder, env=dict(self.env, **self.extra_env),
                                         stdout=self._stdout, stderr=self._stderr)
 
     def close(self):
