@@ -29,10 +29,13 @@ done
 
 umask 022
 dirs="games lib/games/pelmak-orvo share/games/pelmak-orvo/media/lang share/applications
-      share/metainfo share/man/man6 share/doc/pelmak-orvo"
+      share/metainfo share/man/man6 share/doc/pelmak-orvo share/mime/packages"
 for d in $dirs; do install -d -m 755 "$root/$d"; done
 
-install -m 755 "$pkg/pelmak-orvo" "$root/games/pelmak-orvo"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+sed "s/@VERSION@/$version/g" "$pkg/pelmak-orvo" > "$work/pelmak-orvo"
+install -m 755 "$work/pelmak-orvo" "$root/games/pelmak-orvo"
 install -m 755 "$bindir/pelmak-levels" "$root/games/pelmak-levels"
 install -m 755 "$bindir/pelmak" "$root/lib/games/pelmak-orvo/pelmak"
 for binary in "$root/games/pelmak-levels" "$root/lib/games/pelmak-orvo/pelmak"; do
@@ -40,7 +43,9 @@ for binary in "$root/games/pelmak-levels" "$root/lib/games/pelmak-orvo/pelmak"; 
 done
 
 # The player's own files (progress, chosen texts) are made by the launcher;
-# the fonts' licence is in the copyright file.
+# the fonts' licence is in the copyright file. media.list names every file
+# installed, so the launcher can tell a partial removal from an update.
+: > "$work/media.list"
 for f in "$src"/media/* "$src"/media/lang/*; do
     [ -f "$f" ] || continue
     name=${f#"$src"/media/}
@@ -48,7 +53,11 @@ for f in "$src"/media/* "$src"/media/lang/*; do
         dane.txt*|tekstyOrvo.txt|fonts-LICENSE.txt) continue ;;
     esac
     install -m 644 "$f" "$root/share/games/pelmak-orvo/media/$name"
+    printf '%s\n' "$name" >> "$work/media.list"
 done
+install -m 644 "$work/media.list" "$root/share/games/pelmak-orvo/media.list"
+# Level collections open from the file manager.
+install -m 644 "$pkg/pelmak-orvo-levels.xml" "$root/share/mime/packages/pelmak-orvo-levels.xml"
 
 install -m 644 "$pkg/$id.desktop" "$root/share/applications/$id.desktop"
 for icon in "$pkg"/icons/pelmak-orvo-*.png; do
@@ -58,8 +67,6 @@ for icon in "$pkg"/icons/pelmak-orvo-*.png; do
     install -m 644 "$icon" "$root/share/icons/hicolor/${size}x$size/apps/pelmak-orvo.png"
 done
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 sed -e "s/@VERSION@/$version/g" -e "s/@DATE@/$date/g" -e "s/@LICENSE@/$license/g" \
     -e "s,@SCREENSHOTS@,https://example.org/pelmak-orvo/screenshots,g" \
     "$pkg/$id.metainfo.xml.in" > "$work/metainfo.xml"

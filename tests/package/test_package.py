@@ -113,8 +113,13 @@ def check_validators(results, deb, root):
     results.check("desktop-file-validate passes", desktop.returncode == 0 and not desktop.stdout.strip(),
                   desktop.stdout)
     entry = open(os.path.join(root, DESKTOP)).read()
-    results.check("desktop entry: Game;LogicGame; and the launcher",
-                  "\nCategories=Game;LogicGame;\n" in entry and "\nExec=pelmak-orvo\n" in entry)
+    results.check("desktop entry: Game;LogicGame; and the launcher, which opens a collection",
+                  "\nCategories=Game;LogicGame;\n" in entry and "\nExec=pelmak-orvo %f\n" in entry
+                  and "\nMimeType=text/x-xsb;\n" in entry)
+    mime = os.path.join(root, "usr/share/mime/packages/pelmak-orvo-levels.xml")
+    results.check("the collections' file type is registered with globs *.xsb and *.sok",
+                  os.path.isfile(mime) and '<mime-type type="text/x-xsb">' in open(mime).read()
+                  and 'pattern="*.xsb"' in open(mime).read() and 'pattern="*.sok"' in open(mime).read())
     tree = run(["appstreamcli", "validate-tree", "--no-net", root])
     print("appstreamcli validate-tree:", tree.returncode, tree.stdout + tree.stderr, flush=True)
     results.check("appstreamcli validate-tree passes", tree.returncode == 0, tree.stdout)

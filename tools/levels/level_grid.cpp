@@ -1,39 +1,23 @@
 #include "level_grid.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 bool code_is_outside(int code) { return code == CODE_OUTSIDE || code == CODE_OUTSIDE_ALT; }
 bool code_has_box(int code) { return code == CODE_BOX || code == CODE_BOX_ON_TARGET; }
 bool code_is_target(int code) { return code == CODE_TARGET || code == CODE_BOX_ON_TARGET; }
 
 namespace {
-
-std::vector<std::string> split_lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::string line;
-    std::istringstream in(text);
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
-}
-
-bool is_board_line(const std::string& line)
-{
-    bool has_wall = false;
-    for (char ch : line) {
-        if (ch == '#') has_wall = true;
-        else if (std::string(" -_.$*@+").find(ch) == std::string::npos) return false;
-    }
-    return has_wall;
-}
 
 std::string trim(const std::string& s)
 {
@@ -64,28 +48,113 @@ void add_problem(std::vector<LevelProblem>& problems, int level, const std::stri
     problems.push_back({level, text});
 }
 
-LevelGrid grid_from_block(const std::vector<std::string>& block, const std::string& title, int number,
-                          std::vector<LevelProblem>& problems, bool& ok)
+// Lines without their ends (LF, CRLF or a lone CR), a leading byte order mark dropped.
+std::vector<std::string> split_lines(const std::string& text)
 {
-    LevelGrid grid;
-    grid.title = title;
-    ok = false;
-    int height = static_cast<int>(block.size());
-    int width = 0;
-    for (const auto& line : block) width = std::max(width, static_cast<int>(line.size()));
-    const int max_w = AREA_LAST_COLUMN - AREA_FIRST_COLUMN + 1;
-    const int max_h = AREA_LAST_ROW - AREA_FIRST_ROW + 1;
-    if (width > max_w || height > max_h) {
-        add_problem(problems, number, "level is " + std::to_string(width) + " x " + std::to_string(height) +
-                                          ", larger than the " + std::to_string(max_w) + " x " +
-                                          std::to_string(max_h) + " that fits the board");
-        return grid;
+    std::vector<std::string> lines;
+    size_t at = text.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
+    while (at < text.size()) {
+        size_t end = text.find_first_of("\r\n", at);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(at, end - at));
+        at = end;
+        if (at < text.size() && text[at] == '\r') ++at;
+        if (at < text.size() && text[at] == '\n' && (at == end || text[end] == '\r')) ++at;
+    }
+    return lines;
+}
+
+std::string strip_end(const std::string& line)
+{
+    size_t b = line.size();
+    while (b > 0 && (line[b - 1] == ' ' || line[b - 1] == '\t')) --b;
+    return line.substr(0, b);
+}
+
+// A row of a board: board letters, run-length digits and '|' row breaks,
+// with at least one wall. Text lines always hold some other letter.
+bool is_board_line(const std::string& raw)
+{
+    std::string line = strip_end(raw);
+    bool has_wall = false;
+    for (char ch : line) {
+        if (ch == '#') has_wall = true;
+        else if (std::string(" \t-_.$*@+|0123456789").find(ch) == std::string::npos) return false;
+    }
+    return has_wall;
+}
+
+bool starts_with_key(const std::string& line, const char* key)
+{
+    size_t n = std::strlen(key);
+    if (line.size() < n) return false;
+    for (size_t i = 0; i < n; ++i)
+        if (std::tolower(static_cast<unsigned char>(line[i])) != std::tolower(static_cast<unsigned char>(key[i])))
+            return false;
+    return true;
+}
+
+// Longest run a row may ask for; anything longer is far past the board anyway.
+constexpr int RUN_LENGTH_MAX = 99;
+
+// The rows of a block, run lengths expanded, '|' breaking rows, tabs as floor.
+std::vector<std::string> expand_rows(const std::vector<std::string>& block)
+{
+    std::vector<std::string> rows;
+    for (const auto& raw : block) {
+        std::string row;
+        int count = 0;
+        for (char ch : strip_end(raw)) {
+            if (ch >= '0' && ch <= '9') {
+                count = std::min(count * 10 + (ch - '0'), RUN_LENGTH_MAX + 1);
+                continue;
+            }
+            if (ch == '|') {
+                rows.push_back(row);
+                row.clear();
+                count = 0;
+                continue;
+            }
+            if (ch == '\t' || ch == '-' || ch == '_') ch = ' ';
+            row.append(count > 0 ? count : 1, ch);
+            count = 0;
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+constexpr int VISIBLE_COLUMNS = AREA_LAST_COLUMN - AREA_FIRST_COLUMN + 1;
+constexpr int VISIBLE_ROWS = AREA_LAST_ROW - AREA_FIRST_ROW + 1;
+
+// Crops, checks and places one level; `level.reason` says why it cannot be played.
+void build_level(const std::vector<std::string>& block, XsbLevel& level)
+{
+    std::vector<std::string> rows = expand_rows(block);
+    int min_x = 1 << 30, max_x = -1, min_y = 1 << 30, max_y = -1;
+    for (int y = 0; y < static_cast<int>(rows.size()); ++y)
+        for (int x = 0; x < static_cast<int>(rows[y].size()); ++x)
+            if (rows[y][x] != ' ') {
+                min_x = std::min(min_x, x);
+                max_x = std::max(max_x, x);
+                min_y = std::min(min_y, y);
+                max_y = std::max(max_y, y);
+            }
+    level.width = max_x - min_x + 1;
+    level.height = max_y - min_y + 1;
+    const int width = level.width, height = level.height;
+    if (width > VISIBLE_COLUMNS || height > VISIBLE_ROWS) {
+        level.reason = "it is " + std::to_string(width) + " x " + std::to_string(height) + ", larger than the " +
+                       std::to_string(VISIBLE_COLUMNS) + " x " + std::to_string(VISIBLE_ROWS) + " the board shows";
+        return;
     }
     auto at = [&](int x, int y) -> char {
-        if (y < 0 || y >= height || x < 0 || x >= static_cast<int>(block[y].size())) return ' ';
-        return block[y][x];
+        int ry = min_y + y, rx = min_x + x;
+        if (y < 0 || y >= height || x < 0 || x >= width || rx >= static_cast<int>(rows[ry].size())) return ' ';
+        return rows[ry][rx];
     };
-    int px = -1, py = -1, players = 0;
+    int players = 0, boxes = 0, targets = 0, px = 0, py = 0;
+    bool on_target = false;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             char ch = at(x, y);
@@ -93,19 +162,32 @@ LevelGrid grid_from_block(const std::vector<std::string>& block, const std::stri
                 ++players;
                 px = x;
                 py = y;
+                on_target = on_target || ch == '+';
             }
-            if (ch == '+')
-                add_problem(problems, number, "the player starts on a target, which the level file cannot hold");
+            if (ch == '$' || ch == '*') ++boxes;
+            if (ch == '.' || ch == '*' || ch == '+') ++targets;
         }
     if (players != 1) {
-        add_problem(problems, number, players == 0 ? "no player" : std::to_string(players) + " players");
-        return grid;
+        level.reason = players == 0 ? std::string("no player") : std::to_string(players) + " players";
+        return;
+    }
+    if (boxes != targets) {
+        // The wording of the level check, so both tools say it alike.
+        level.reason = std::to_string(boxes) + " boxes but " + std::to_string(targets) + " targets";
+        return;
+    }
+    if (boxes == 0) {
+        level.reason = "no boxes and no targets";
+        return;
+    }
+    if (on_target) {
+        level.reason = "the player starts on a target, which the game's level file cannot hold";
+        return;
     }
     // What the player can reach is inside; a walk off the block means the room is open.
     std::vector<std::vector<char>> inside(height, std::vector<char>(width, 0));
     std::vector<std::pair<int, int>> stack{{px, py}};
     inside[py][px] = 1;
-    bool open = false;
     while (!stack.empty()) {
         auto [x, y] = stack.back();
         stack.pop_back();
@@ -113,66 +195,115 @@ LevelGrid grid_from_block(const std::vector<std::string>& block, const std::stri
         for (int d = 0; d < 4; ++d) {
             int nx = x + dx[d], ny = y + dy[d];
             if (nx < 0 || ny < 0 || nx >= width || ny >= height) {
-                open = true;
-                continue;
+                level.reason = "room not closed: its floor is open to the outside";
+                return;
             }
             if (at(nx, ny) == '#' || inside[ny][nx]) continue;
             inside[ny][nx] = 1;
             stack.push_back({nx, ny});
         }
     }
-    if (open) add_problem(problems, number, "the room is not closed: the player can walk off the level");
-    const int ox = AREA_FIRST_COLUMN + (max_w - width) / 2;
-    const int oy = AREA_FIRST_ROW + (max_h - height) / 2;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (!inside[y][x] && at(x, y) != '#' && at(x, y) != ' ') {
+                level.reason = "a box or target lies where the player cannot reach";
+                return;
+            }
+    // In the middle of the visible board.
+    const int ox = AREA_FIRST_COLUMN + (VISIBLE_COLUMNS - width) / 2;
+    const int oy = AREA_FIRST_ROW + (VISIBLE_ROWS - height) / 2;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
-            char ch = at(x, y);
             int code = CODE_OUTSIDE;
-            switch (ch) {
+            switch (at(x, y)) {
             case '#': code = CODE_WALL; break;
             case '.': code = CODE_TARGET; break;
             case '$': code = CODE_BOX; break;
             case '*': code = CODE_BOX_ON_TARGET; break;
             case '@': code = CODE_PLAYER_START; break;
-            case '+': code = CODE_PLAYER_START; break;
             default: code = inside[y][x] ? CODE_FLOOR : CODE_OUTSIDE; break;
             }
-            grid.code[ox + x][oy + y] = code;
+            level.grid.code[ox + x][oy + y] = code;
         }
-    ok = true;
-    return grid;
 }
 
 } // namespace
 
+std::vector<XsbLevel> read_xsb(const std::string& text)
+{
+    std::vector<XsbLevel> levels;
+    const auto lines = split_lines(text);
+    // Titles come before their board in some files ("Title:" or "; name"
+    // lines) and after it in others; a "Title:" line after the last board
+    // says the file writes them after, and then a "Title:" before the first
+    // board names the collection, not a level.
+    bool titles_after = false;
+    for (size_t i = lines.size(); i-- > 0;) {
+        if (is_board_line(lines[i])) break;
+        if (starts_with_key(trim(lines[i]), "Title:")) titles_after = true;
+    }
+    std::string pending_title;     // from a "Title:" line, for the next board
+    std::string pending_comment;   // from a "; name" line, for the next board
+    std::vector<char> titled;      // levels named by a "Title:" line
+    size_t i = 0;
+    while (i < lines.size()) {
+        if (is_board_line(lines[i])) {
+            XsbLevel level;
+            level.line = static_cast<int>(i) + 1;
+            std::vector<std::string> block;
+            while (i < lines.size() && is_board_line(lines[i])) block.push_back(lines[i++]);
+            build_level(block, level);
+            level.title = !pending_title.empty() ? pending_title : pending_comment;
+            titled.push_back(!pending_title.empty());
+            levels.push_back(std::move(level));
+            pending_title.clear();
+            pending_comment.clear();
+            continue;
+        }
+        const std::string t = trim(lines[i]);
+        if (starts_with_key(t, "Comment:")) {
+            // A block of free text, which may hold anything, up to its end line.
+            size_t end = i + 1, next_board = i + 1;
+            while (end < lines.size() && !starts_with_key(trim(lines[end]), "Comment-End") &&
+                   !starts_with_key(trim(lines[end]), "Comment_End"))
+                ++end;
+            while (next_board < lines.size() && !is_board_line(lines[next_board])) ++next_board;
+            if (end < lines.size() && (trim(t.substr(8)).empty() || end < next_board)) i = end;
+            ++i;
+            continue;
+        }
+        if (starts_with_key(t, "Title:")) {
+            std::string title = trim(t.substr(6));
+            if (titles_after) {
+                if (!levels.empty() && !titled.back()) {
+                    levels.back().title = title;
+                    titled.back() = 1;
+                }
+            } else {
+                pending_title = title;
+            }
+        } else if (!t.empty() && t[0] == ';') {
+            // "; idea: ..." says what a level teaches; it names nothing.
+            std::string body = trim(t.substr(1));
+            if (body.rfind("idea:", 0) != 0 && !starts_with_key(body, "Author:") && !starts_with_key(body, "Comment"))
+                pending_comment = title_from_comment(body);
+        }
+        ++i;
+    }
+    for (auto& level : levels)
+        for (char& ch : level.title)
+            if (static_cast<unsigned char>(ch) < 0x20) ch = ' ';
+    return levels;
+}
+
 std::vector<LevelGrid> parse_xsb(const std::string& text, std::vector<LevelProblem>& problems)
 {
     std::vector<LevelGrid> levels;
-    auto lines = split_lines(text);
-    std::string pending_title;
-    size_t i = 0;
-    while (i < lines.size()) {
-        const std::string& line = lines[i];
-        if (is_board_line(line)) {
-            std::vector<std::string> block;
-            while (i < lines.size() && is_board_line(lines[i])) block.push_back(lines[i++]);
-            // Trailing "Title: x" after a block also names it.
-            if (pending_title.empty() && i < lines.size() && trim(lines[i]).rfind("Title:", 0) == 0)
-                pending_title = title_from_comment(lines[i]);
-            int number = static_cast<int>(levels.size()) + 1;
-            bool ok = false;
-            LevelGrid grid = grid_from_block(block, pending_title.empty() ? "Level " + std::to_string(number)
-                                                                          : pending_title,
-                                             number, problems, ok);
-            levels.push_back(grid);
-            pending_title.clear();
-            continue;
-        }
-        std::string t = trim(line);
-        // "; idea: ..." says what a level teaches; it names nothing.
-        if (!t.empty() && t[0] == ';' && trim(t.substr(1)).rfind("idea:", 0) != 0)
-            pending_title = title_from_comment(t.substr(1));
-        ++i;
+    for (auto& level : read_xsb(text)) {
+        int number = static_cast<int>(levels.size()) + 1;
+        if (!level.reason.empty()) add_problem(problems, number, level.reason);
+        level.grid.title = level.title.empty() ? "Level " + std::to_string(number) : level.title;
+        levels.push_back(level.grid);
     }
     return levels;
 }
@@ -331,14 +462,55 @@ std::vector<LevelGrid> parse_level_file(const std::string& bytes, std::vector<Le
     return levels;
 }
 
+bool read_file_checked(const std::string& path, std::string& out, std::string& why, size_t max_bytes)
+{
+    // Non-blocking, so a FIFO or a device is refused instead of waited on.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    struct stat st {};
+    bool ok = false;
+    if (fstat(fd, &st) != 0) {
+        why = std::strerror(errno);
+    } else if (S_ISDIR(st.st_mode)) {
+        why = "it is a folder, not a file";
+    } else if (!S_ISREG(st.st_mode)) {
+        why = "it is not a regular file (a pipe or a device)";
+    } else if (static_cast<unsigned long long>(st.st_size) > max_bytes) {
+        why = "it is " + std::to_string(st.st_size / (1024 * 1024)) + " MiB, more than the " +
+              std::to_string(max_bytes / (1024 * 1024)) + " MiB a level file may have";
+    } else {
+        out.clear();
+        out.reserve(static_cast<size_t>(st.st_size));
+        char buf[65536];
+        ok = true;
+        for (;;) {
+            ssize_t n = ::read(fd, buf, sizeof buf);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                why = std::strerror(errno);
+                ok = false;
+                break;
+            }
+            if (n == 0) break;
+            if (out.size() + static_cast<size_t>(n) > max_bytes) {
+                why = "it grew past " + std::to_string(max_bytes / (1024 * 1024)) + " MiB while being read";
+                ok = false;
+                break;
+            }
+            out.append(buf, static_cast<size_t>(n));
+        }
+    }
+    ::close(fd);
+    return ok;
+}
+
 bool read_whole_file(const std::string& path, std::string& out)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return true;
+    std::string why;
+    return read_file_checked(path, out, why);
 }
 
 bool write_whole_file(const std::string& path, const std::string& bytes)

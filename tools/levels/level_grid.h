@@ -50,6 +50,22 @@ RoomBounds room_bounds(const LevelGrid& level);
 bool code_has_box(int code);
 bool code_is_target(int code);
 
+// One level of a text collection as the reader found it.
+struct XsbLevel {
+    LevelGrid grid;      // placed in the middle of the visible area; empty when it cannot be played
+    std::string title;   // as the file names it; empty when it does not
+    int line = 0;        // the file's line where its board starts, from 1
+    int width = 0, height = 0;
+    std::string reason;  // why the board cannot show it; empty when it can be played
+};
+
+// Reads a collection the ways they are written: boards separated by blank or
+// text lines; "Title:" lines before or after their boards and "; name" lines
+// before; "Author:" lines, "Comment:" ... "Comment-End:" blocks and other text
+// skipped; run lengths ("4#", '|' between rows); '-' and '_' as floor; tabs as
+// floor; a byte order mark; LF, CRLF or CR line ends.
+std::vector<XsbLevel> read_xsb(const std::string& text);
+
 // XSB: '#' wall, ' ' '-' '_' floor, '.' target, '$' box, '*' box on target,
 // '@' player, '+' player on target; ';' starts a comment (the title line;
 // "; idea: ..." lines are left out).
@@ -66,5 +82,10 @@ std::string format_level_file(const std::vector<LevelGrid>& levels);
 // Reads every record it can; structural faults go to problems.
 std::vector<LevelGrid> parse_level_file(const std::string& bytes, std::vector<LevelProblem>& problems);
 
+// A regular file of at most max_bytes, read without waiting on a pipe;
+// `why` says what was wrong when it returns false.
+constexpr size_t LEVEL_TEXT_MAX_BYTES = 64u * 1024 * 1024;
+bool read_file_checked(const std::string& path, std::string& out, std::string& why,
+                       size_t max_bytes = LEVEL_TEXT_MAX_BYTES);
 bool read_whole_file(const std::string& path, std::string& out);
 bool write_whole_file(const std::string& path, const std::string& bytes);

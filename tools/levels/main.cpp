@@ -1,5 +1,6 @@
 // pelmak-levels: check, solve, verify, import and export level files.
 #include "analyzer.h"
+#include "collection.h"
 #include "level_check.h"
 #include "level_grid.h"
 #include "level_verify.h"
@@ -22,20 +23,25 @@ int sweep_main(int argc, char** argv);
 
 namespace {
 
-void usage()
+void usage(FILE* out)
 {
-    std::fprintf(stderr,
+    std::fprintf(out,
                  "usage: pelmak-levels check FILE\n"
                  "       pelmak-levels solve FILE [LEVEL] [--time SECONDS]\n"
                  "       pelmak-levels verify FILE SOLUTIONS\n"
                  "       pelmak-levels analyze FILE [LEVEL] [--json] [--cap POSITIONS] [--threads N]\n"
-                 "       pelmak-levels import XSB OUTPUT\n"
+                 "       pelmak-levels import [--strict] XSB OUTPUT\n"
+                 "       pelmak-levels import --list XSB\n"
+                 "       pelmak-levels import --collection XSB DATA_FOLDER [--volume N]\n"
                  "       pelmak-levels export FILE [OUTPUT]\n"
                  "       pelmak-levels generate ...   (see pelmak-levels generate --help)\n"
                  "       pelmak-levels tune FILE LEVEL ...   (see pelmak-levels tune --help)\n"
                  "       pelmak-levels sweep FILE LEVEL ...   (see pelmak-levels sweep --help)\n"
+                 "       pelmak-levels --help\n"
                  "FILE is a level file of fixed records, XSB is standard text (# $ . * @ +);\n"
-                 "analyze also reads XSB when FILE ends in .xsb.\n");
+                 "check and analyze also read XSB when FILE ends in .xsb or .sok.\n"
+                 "import writes at most 40 levels, all the game's own folder opens; a larger\n"
+                 "collection is played in volumes of 40 with pelmak-orvo XSB.\n");
 }
 
 void print_problems(const std::vector<LevelProblem>& problems)
@@ -48,12 +54,32 @@ void print_problems(const std::vector<LevelProblem>& problems)
 
 bool load_level_file(const std::string& path, std::vector<LevelGrid>& levels, std::vector<LevelProblem>& problems)
 {
-    std::string bytes;
-    if (!read_whole_file(path, bytes)) {
-        std::fprintf(stderr, "cannot read %s\n", path.c_str());
+    std::string bytes, why;
+    if (!read_file_checked(path, bytes, why)) {
+        std::fprintf(stderr, "cannot read %s: %s\n", path.c_str(), why.c_str());
         return false;
     }
     levels = parse_level_file(bytes, problems);
+    return true;
+}
+
+bool is_xsb_name(const std::string& path)
+{
+    for (const char* ext : {".xsb", ".sok", ".XSB", ".SOK"})
+        if (path.size() > 4 && path.compare(path.size() - 4, 4, ext) == 0) return true;
+    return false;
+}
+
+// A level file of records, or XSB text by its name, as check and analyze read them.
+bool load_any(const std::string& path, std::vector<LevelGrid>& levels, std::vector<LevelProblem>& problems)
+{
+    if (!is_xsb_name(path)) return load_level_file(path, levels, problems);
+    std::string text, why;
+    if (!read_file_checked(path, text, why)) {
+        std::fprintf(stderr, "cannot read %s: %s\n", path.c_str(), why.c_str());
+        return false;
+    }
+    levels = parse_xsb(text, problems);
     return true;
 }
 
@@ -61,7 +87,7 @@ int command_check(const std::string& path)
 {
     std::vector<LevelGrid> levels;
     std::vector<LevelProblem> problems;
-    if (!load_level_file(path, levels, problems)) return 2;
+    if (!load_any(path, levels, problems)) return 2;
     check_levels(levels, problems);
     print_problems(problems);
     if (!problems.empty()) return 1;
@@ -117,20 +143,44 @@ int command_solve(const std::string& path, int only, double time_limit)
     return failed ? 1 : 0;
 }
 
-int command_import(const std::string& xsb_path, const std::string& out_path)
+// For the game's own folder: the levels that can be played, at most 40.
+// With strict, the rules of the game's own set: every level playable and no
+// room used twice, or nothing is written.
+int command_import(const std::string& xsb_path, const std::string& out_path, bool strict)
 {
-    std::string text;
-    if (!read_whole_file(xsb_path, text)) {
-        std::fprintf(stderr, "cannot read %s\n", xsb_path.c_str());
+    std::string text, why;
+    if (!read_file_checked(xsb_path, text, why)) {
+        std::fprintf(stderr, "cannot read %s: %s\n", xsb_path.c_str(), why.c_str());
         return 2;
     }
+    if (text.find('\0') != std::string::npos) {
+        std::fprintf(stderr, "%s is not a level collection: it holds binary data; nothing written\n", xsb_path.c_str());
+        return 1;
+    }
+    std::vector<XsbLevel> read = read_xsb(text);
+    std::vector<LevelGrid> levels;
     std::vector<LevelProblem> problems;
-    auto levels = parse_xsb(text, problems);
-    if (levels.empty()) problems.push_back({0, "no levels found"});
-    if (problems.empty()) check_levels(levels, problems);
-    if (!problems.empty()) {
-        print_problems(problems);
-        std::fprintf(stderr, "nothing written\n");
+    for (size_t i = 0; i < read.size(); ++i) {
+        if (!read[i].reason.empty()) {
+            std::printf("level %zu (line %d) skipped: %s\n", i + 1, read[i].line, read[i].reason.c_str());
+            problems.push_back({static_cast<int>(i + 1), read[i].reason});
+            continue;
+        }
+        read[i].grid.title = read[i].title.empty() ? "Level " + std::to_string(levels.size() + 1) : read[i].title;
+        levels.push_back(read[i].grid);
+    }
+    if (strict) check_levels(levels, problems);
+    if (levels.empty() || (strict && !problems.empty())) {
+        if (strict) print_problems(problems);
+        std::fprintf(stderr, "%s; nothing written\n",
+                     read.empty() ? "no levels found" : levels.empty() ? "no level can be played" : "problems found");
+        return 1;
+    }
+    if (levels.size() > static_cast<size_t>(VOLUME_LEVELS)) {
+        std::fprintf(stderr,
+                     "%s holds %zu levels, but the game opens at most %d from its own folder; nothing written "
+                     "(play the whole collection in volumes of %d with: pelmak-orvo %s)\n",
+                     xsb_path.c_str(), levels.size(), VOLUME_LEVELS, VOLUME_LEVELS, xsb_path.c_str());
         return 1;
     }
     std::string bytes;
@@ -153,8 +203,15 @@ int command_export(const std::string& path, const std::string& out_path)
     std::vector<LevelGrid> levels;
     std::vector<LevelProblem> problems;
     if (!load_level_file(path, levels, problems)) return 2;
+    // Only a file the game plays as it stands is written out; the first wrong record is named.
+    for (size_t i = 0; i < levels.size() && problems.empty(); ++i) check_level(levels[i], static_cast<int>(i + 1), problems);
     if (!problems.empty()) {
-        print_problems(problems);
+        const LevelProblem& p = problems.front();
+        if (p.level > 0)
+            std::fprintf(stderr, "%s is not a level file: record %d: %s; nothing written\n", path.c_str(), p.level,
+                         p.text.c_str());
+        else
+            std::fprintf(stderr, "%s is not a level file: %s; nothing written\n", path.c_str(), p.text.c_str());
         return 1;
     }
     std::string text = format_xsb(levels);
@@ -204,16 +261,7 @@ int command_analyze(const std::string& path, int only, bool json, size_t cap, un
 {
     std::vector<LevelGrid> levels;
     std::vector<LevelProblem> problems;
-    if (path.size() > 4 && path.compare(path.size() - 4, 4, ".xsb") == 0) {
-        std::string text;
-        if (!read_whole_file(path, text)) {
-            std::fprintf(stderr, "cannot read %s\n", path.c_str());
-            return 2;
-        }
-        levels = parse_xsb(text, problems);
-    } else if (!load_level_file(path, levels, problems)) {
-        return 2;
-    }
+    if (!load_any(path, levels, problems)) return 2;
     if (!problems.empty()) {
         print_problems(problems);
         return 1;
@@ -313,10 +361,16 @@ int command_analyze(const std::string& path, int only, bool json, size_t cap, un
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        usage();
+        usage(stderr);
         return 2;
     }
     std::string cmd = argv[1];
+    if (cmd == "--help" || cmd == "-h" || cmd == "help") {
+        usage(stdout);
+        return 0;
+    }
+    bool strict = false, list = false, collection = false;
+    int volume = 0;
     std::vector<std::string> args;
     double time_limit = 10.0;
     bool json = false;
@@ -334,6 +388,23 @@ int main(int argc, char** argv)
             }
             if (std::strcmp(argv[i], "--threads") == 0 && i + 1 < argc) {
                 threads = static_cast<unsigned>(std::max(1, std::atoi(argv[++i])));
+                continue;
+            }
+        }
+        if (cmd == "import") {
+            std::string a = argv[i];
+            if (a == "--strict" || a == "--list" || a == "--collection") {
+                (a == "--strict" ? strict : a == "--list" ? list : collection) = true;
+                continue;
+            }
+            if (a == "--volume" && i + 1 < argc) {
+                char* end = nullptr;
+                long n = std::strtol(argv[++i], &end, 10);
+                if (*argv[i] == '\0' || *end != '\0' || n < 1 || n > 100000) {
+                    std::fprintf(stderr, "pelmak-orvo: --volume takes a volume number from 1, not \"%s\"\n", argv[i]);
+                    return 2;
+                }
+                volume = static_cast<int>(n);
                 continue;
             }
         }
@@ -361,12 +432,15 @@ int main(int argc, char** argv)
         return command_analyze(args[0], level, json, cap, threads);
     }
     if (cmd == "verify" && args.size() == 2) return command_verify(args[0], args[1]);
-    if (cmd == "import" && args.size() == 2) return command_import(args[0], args[1]);
+    if (cmd == "import" && list && !collection && args.size() == 1) return list_collection(args[0], "pelmak-orvo");
+    if (cmd == "import" && collection && !list && args.size() == 2)
+        return open_collection(args[0], args[1], volume, "pelmak-orvo");
+    if (cmd == "import" && !list && !collection && args.size() == 2) return command_import(args[0], args[1], strict);
     if (cmd == "export" && (args.size() == 1 || args.size() == 2))
         return command_export(args[0], args.size() == 2 ? args[1] : "");
     if (cmd == "generate") return generate_main(argc - 1, argv + 1);
     if (cmd == "tune") return tune_main(argc - 1, argv + 1);
     if (cmd == "sweep") return sweep_main(argc - 1, argv + 1);
-    usage();
+    usage(stderr);
     return 2;
 }
