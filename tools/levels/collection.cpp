@@ -291,6 +291,7 @@ int open_collection(const std::string& path, const std::string& data_dir, int vo
             int count = volume_done(folder, size) ? size : std::clamp(progress.unlocked_level - 1, 0, size);
             for (int k = 0; k < count; ++k) solved.insert(best.levels[first + k]);
         }
+        const std::unordered_set<uint64_t> known_before(best.levels.begin(), best.levels.end());
         const int volumes = volume_count(hashes.size());
         for (int v = 1; v <= volumes; ++v) {
             fs::path folder = now.folder / volume_name(v);
@@ -307,10 +308,23 @@ int open_collection(const std::string& path, const std::string& data_dir, int vo
             bool unchanged = size == old_size && std::equal(hashes.begin() + first, hashes.begin() + first + size,
                                                             best.levels.begin() + first);
             if (unchanged) continue;
-            // The progress kept for the levels that remain: as far as the
-            // volume's levels are solved from its first on.
-            size_t kept = 0;
-            while (kept < size && solved.count(hashes[first + kept])) ++kept;
+            // The progress kept for the levels that remain: the player's place
+            // is after the levels solved from the volume's first on. A level
+            // new to the file does not stop it (it opens as solved and can be
+            // picked in the level selection); a level that was there unsolved does.
+            size_t solved_here = 0, place = 0;
+            for (size_t k = 0; k < size; ++k) {
+                if (solved.count(hashes[first + k])) {
+                    ++solved_here;
+                    place = k + 1;
+                } else if (known_before.count(hashes[first + k])) {
+                    break;
+                }
+            }
+            bool all = solved_here == size;
+            for (size_t k = 0; k < size && all; ++k) all = solved.count(hashes[first + k]) > 0;
+            // Never past the last level: the game would open a level the file does not hold.
+            size_t kept = std::min(place, size - 1);
             VolumeProgress progress = v <= old_volumes ? settings[v - 1] : VolumeProgress();
             if (!progress.present && !settings.empty()) {
                 for (const auto& s : settings)
@@ -318,14 +332,14 @@ int open_collection(const std::string& path, const std::string& data_dir, int vo
             }
             const fs::path dane = folder / "media" / "dane.txt";
             fs::remove(folder / "finished", ec);
-            if (kept == size) {
+            if (all) {
                 progress.unlocked_level = 1;
                 progress.solved_count = 0;
                 write_whole_file((folder / "finished").string(), "");
             } else {
                 progress.unlocked_level = progress.solved_count = static_cast<int>(kept) + 1;
             }
-            if (kept > 0 || progress.present) write_progress(dane.string(), progress);
+            if (kept > 0 || all || progress.present) write_progress(dane.string(), progress);
             else fs::remove(dane, ec);
         }
         for (int v = volumes + 1; v <= old_volumes; ++v) fs::remove_all(now.folder / volume_name(v), ec);
