@@ -115,6 +115,23 @@ void format_template_into(std::string& out, const std::string& text, bool takes_
     }
 }
 
+int integer_directive_count(const std::string& text) {
+    int count = 0;
+    for (size_t i = 0; i < text.size(); i++) {
+        if (text[i] != '%') continue;
+        if (i + 1 < text.size() && text[i + 1] == '%') {
+            i++;
+            continue;
+        }
+        size_t length = integer_directive_length(text, i);
+        if (length > 0) {
+            count++;
+            i += length - 1;
+        }
+    }
+    return count;
+}
+
 std::string format_template(const std::string& text, bool takes_number, int value) {
     std::string out;
     format_template_into(out, text, takes_number, value);

@@ -14,6 +14,12 @@ constexpr size_t UI_TEXT_MAX_BYTES = 4096;
 // as if it ended there: far more than any texts file, runaway lines and all.
 constexpr size_t UI_TEXTS_MAX_READ_BYTES = 64u << 20;
 
+// Line 48 of the texts file, a slot the interface shows nowhere else: the
+// push line for a count of one, for a language whose singular differs from
+// both slot 9 and slot 10. Taken only when it holds one integer directive, so
+// a file that keeps a filler there reads as before.
+constexpr int SLOT_PUSH_LINE_ONE = 47;
+
 struct UiTextTable {
     std::string slot[UI_TEXT_SLOTS];
 };
@@ -31,6 +37,8 @@ void load_ui_texts();
 // Anything else is drawn as it stands.
 std::string format_template(const std::string& text, bool takes_number, int value);
 void format_template_into(std::string& out, const std::string& text, bool takes_number, int value);
+// The integer directives format_template would fill, one after another.
+int integer_directive_count(const std::string& text);
 std::string format_slot(int slot);
 std::string format_slot(int slot, int value);
 

@@ -138,6 +138,16 @@ void load_progress() {
         line += static_cast<char>(c);
     fclose(file);
     read_progress_text(shift_progress_bytes(line, -1));
+    match_speed_to_pause();
+}
+
+void match_speed_to_pause() {
+    // Files saved after a finale hold the pause it set back beside the speed
+    // chosen before it: the pause is what the player walks at, so the speed
+    // shown follows it. A speed outside the settings is left for S to mend.
+    if (speed_level < 1 || speed_level > 4) return;
+    for (int level = 1; level <= 4; level++)
+        if (step_delay == SPEED_STEP_DELAYS[level - 1]) speed_level = level;
 }
 
 // The file a save replaces: the progress file, or the file its symbolic link

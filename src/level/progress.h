@@ -6,6 +6,9 @@
 constexpr const char* PROGRESS_FILE = "media/dane.txt";
 constexpr float DEFAULT_STEP_DELAY = 0.002f;
 constexpr float MAX_STEP_DELAY = 0.003f;
+constexpr int DEFAULT_SPEED_LEVEL = 2;
+// The walking pause of each speed setting, 1 to 4.
+constexpr float SPEED_STEP_DELAYS[] = {0.003f, 0.002f, 0.001f, 0.0f};
 
 extern float step_delay;     // seconds of rest after every play frame
 extern int speed_level;      // 1..4
@@ -25,3 +28,6 @@ std::string shift_progress_bytes(const std::string& text, int direction);
 // the text was unusable from the start.
 void read_progress_text(const std::string& plain);
 int level_count_for_size(long long file_size);
+// A speed setting that disagrees with a pause of the speed table takes the
+// setting of that pause.
+void match_speed_to_pause();

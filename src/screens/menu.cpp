@@ -10,6 +10,7 @@
 #include "level/progress.h"
 #include "screens/hotspot.h"
 #include "screens/level_select.h"
+#include "screens/result.h"
 
 constexpr int SLOT_MENU_TITLE = 33;
 constexpr int SLOT_FIRST_ITEM = 38;
@@ -72,6 +73,7 @@ bool show_menu(int* quit_requested) {
             unlocked_level = 1;
             current_level = 1;
             solved_count = 1;
+            level_picked = 0;  // a pick made before the new game is no replay in it
             load_level();
             return true;
         }

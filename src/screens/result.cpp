@@ -17,6 +17,7 @@
 
 int level_picked = 0;
 int level_pushes[LEVEL_PUSHES_SIZE];
+int won_level = 0;
 
 constexpr int SLIDE_PASSES = 250;
 constexpr float SLIDE_FIRST_REST = 0.001f;
@@ -40,19 +41,27 @@ static ALLEGRO_COLOR yellow() { return al_map_rgb(200, 200, 111); }
 static int one_more(int value) { return value == INT_MAX ? INT_MAX : value + 1; }
 
 void advance_progress_after_win() {
-    if (level_picked == 0) {
+    won_level = current_level;
+    if (level_picked == 1 && current_level < unlocked_level) {
+        // A replay of a level already solved: play goes back to the highest
+        // open level, and no other level counts as won.
+        current_level = unlocked_level;
+    } else {
+        // In order, or the highest open level picked from the selection.
         current_level = one_more(current_level);
         unlocked_level = current_level;
         solved_count = one_more(solved_count);
-    } else {
-        current_level = unlocked_level = one_more(solved_count);
     }
     level_picked = 0;
 }
 
 int push_line_slot(int pushes) {
+    if (pushes == 1 && integer_directive_count(ui_texts.slot[SLOT_PUSH_LINE_ONE]) == 1) return SLOT_PUSH_LINE_ONE;
     int last_digit = pushes % 10;
-    return last_digit == 2 || last_digit == 3 || last_digit == 4 ? 10 : 9;
+    int last_two = pushes % 100;
+    // 12, 13 and 14 end in 2, 3 and 4 but count with the many-form (slot 9).
+    bool few = last_digit >= 2 && last_digit <= 4 && !(last_two >= 12 && last_two <= 14);
+    return few ? 10 : 9;
 }
 
 ResultState result_state() {
@@ -115,9 +124,9 @@ static void compose_panel() {
     draw_slot(heading, yellow(), 512, 268, ALLEGRO_ALIGN_CENTRE, 6);
 
     const ALLEGRO_FONT* lines = game_assets.font_22;
-    if (state == RESULT_LEVEL) draw_slot(lines, teal(), 512, 310, ALLEGRO_ALIGN_CENTRE, 7, current_level - 1);
-    if (state == RESULT_FINALE) draw_slot(lines, yellow(), 512, 310, ALLEGRO_ALIGN_CENTRE, 8, current_level - 1);
-    record_level_pushes(current_level - 1, push_count);
+    if (state == RESULT_LEVEL) draw_slot(lines, teal(), 512, 310, ALLEGRO_ALIGN_CENTRE, 7, won_level);
+    if (state == RESULT_FINALE) draw_slot(lines, yellow(), 512, 310, ALLEGRO_ALIGN_CENTRE, 8, won_level);
+    record_level_pushes(won_level, push_count);
     draw_slot(lines, teal(), 512, 340, ALLEGRO_ALIGN_CENTRE, push_line_slot(push_count), push_count);
     if (state == RESULT_LEVEL) draw_slot(lines, white(), 512, 385, ALLEGRO_ALIGN_CENTRE, 11);
     if (state == RESULT_FINALE) draw_slot(lines, white(), 512, 385, ALLEGRO_ALIGN_CENTRE, 12);
@@ -138,19 +147,26 @@ void prepare_result_screen() {
     // Every glyph the panel can need, so none is rendered into the font cache later.
     draw_slot(game_assets.font_bold_40, black(), 0, 0, 0, 6);
     for (int slot = 7; slot <= 12; slot++) draw_slot(game_assets.font_22, black(), 0, 0, 0, slot, 1234567890);
+    draw_slot(game_assets.font_22, black(), 0, 0, 0, SLOT_PUSH_LINE_ONE, 1);
     al_clear_to_color(al_map_rgba(0, 0, 0, 0));
     target_back_buffer();
 }
 
+// ESC pressed while the panel slides in, even if let go before it is in
+// place, ends the screen once it has settled, as if still held.
 static void slide_panel_in() {
     float rest = SLIDE_FIRST_REST;
+    bool escape = key_held(ALLEGRO_KEY_ESCAPE);
     for (int i = 0; i < SLIDE_PASSES; i++) {
+        read_keyboard();
+        escape = escape || key_held(ALLEGRO_KEY_ESCAPE);
         if (i <= 244 && i % 15 == 0) rest += SLIDE_REST_STEP;
         al_draw_bitmap(game_assets.spare_buffer, 0, 0, 0);
         al_draw_bitmap(game_assets.result_buffer, 0, i - 249, 0);
         al_rest(rest);
         al_flip_display();
     }
+    if (escape) set_key_held(ALLEGRO_KEY_ESCAPE, true);
 }
 
 static bool enter_held() { return key_held(ALLEGRO_KEY_ENTER) || key_held(ALLEGRO_KEY_PAD_ENTER); }
@@ -231,6 +247,18 @@ static void end_the_run() {
     current_level = 0;
     solved_count = 0;
     show_finale();
+    // The closing screen sets the walking pause back; the speed shown follows it.
+    speed_level = DEFAULT_SPEED_LEVEL;
+}
+
+// ESC in the finale leaves the game without the closing screen, but with the
+// progress the closing screen would leave: the next start begins a new run.
+static void leave_the_finale() {
+    unlocked_level = 1;
+    current_level = 1;
+    solved_count = 0;
+    step_delay = DEFAULT_STEP_DELAY;
+    speed_level = DEFAULT_SPEED_LEVEL;
 }
 
 void show_result() {
@@ -245,7 +273,10 @@ void show_result() {
     ResultLoop loop;
     ResultPanel panel = current_panel();
     for (;;) {
-        if (key_held(ALLEGRO_KEY_ESCAPE)) return;
+        if (key_held(ALLEGRO_KEY_ESCAPE)) {
+            if (unlocked_level >= level_count) leave_the_finale();
+            return;
+        }
         read_keyboard();
         bool enter = enter_held();
 

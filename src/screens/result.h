@@ -5,6 +5,7 @@ constexpr int LEVEL_PUSHES_SIZE = 56;
 
 extern int level_picked;                     // the level was started from the level selection
 extern int level_pushes[LEVEL_PUSHES_SIZE];  // pushes per level number, this run only
+extern int won_level;                        // the level the result screen is showing as won
 
 // What the screen shows after the progress has advanced.
 enum ResultState : int {
@@ -21,9 +22,10 @@ struct ResultPanel {
 constexpr int RESULT_PANEL_TOP = 250;
 constexpr int RESULT_PANEL_BOTTOM = 416;
 
-// The progress arithmetic of a win.
+// The progress arithmetic of a win: won_level, then the level that comes next.
 void advance_progress_after_win();
-// Slot 10 for counts ending in 2, 3 or 4, else slot 9.
+// Slot 10 for counts ending in 2, 3 or 4 but not 12 to 14, else slot 9; a
+// count of one takes slot SLOT_PUSH_LINE_ONE when the texts give it.
 int push_line_slot(int pushes);
 ResultState result_state();
 // Keeps a level's push count; level numbers outside the table are dropped.

@@ -79,9 +79,10 @@ TEST(Progress, DamagedFiles) {
         {"empty", "", 0.0f, 7, 7, 7, 7},
         {"short", "0.001 3", 0.001f, 3, 7, 7, 7},
         {"garbage after two", "0.001 3 x 5 5", 0.001f, 3, 7, 7, 7},
-        {"huge pause", "1000 3 0 4 4", 0.002f, 3, 0, 4, 4},
-        {"negative pause", "-0.5 3 0 4 4", 0.002f, 3, 0, 4, 4},
-        {"overflowing pause", "1e999 3 0 4 4", 0.002f, 3, 0, 4, 4},
+        // The speed shown follows the pause walked at.
+        {"huge pause", "1000 3 0 4 4", 0.002f, 2, 0, 4, 4},
+        {"negative pause", "-0.5 3 0 4 4", 0.002f, 2, 0, 4, 4},
+        {"overflowing pause", "1e999 3 0 4 4", 0.002f, 2, 0, 4, 4},
         // A stream read fails on these words: the pause is 0 and nothing after it is read.
         {"not a number", "nan 3 0 4 4", 0.0f, 7, 7, 7, 7},
         {"infinite pause", "-INF 3 0 4 4", 0.0f, 7, 7, 7, 7},
@@ -97,6 +98,35 @@ TEST(Progress, DamagedFiles) {
         set_values(5, 7, 7, 7, 7);
         load_progress();
         expect_values(c.delay, c.speed, c.sound, c.unlocked, c.solved);
+    }
+}
+
+// The speed setting shown is the one whose pause is in force: a file saved
+// after a finale (pause set back, speed kept) reads with the speed of its pause.
+TEST(Progress, SpeedFollowsThePauseOfTheSpeedTable) {
+    struct Case {
+        const char* plain;
+        float delay;
+        int speed;
+    } cases[] = {
+        {"0.002 4 0 1 0", 0.002f, 2},
+        {"0.002 1 1 1 0", 0.002f, 2},
+        {"0.003 2 0 5 5", 0.003f, 1},
+        {"0 3 0 5 5", 0.0f, 4},
+        {"0.001 3 0 5 5", 0.001f, 3},
+        // A pause outside the table or a speed outside the settings: as stored.
+        {"0.0025 3 0 5 5", 0.0025f, 3},
+        {"0.002 7 0 5 5", 0.002f, 7},
+        {"0.002 0 0 5 5", 0.002f, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.plain);
+        TempFolder folder;
+        folder.write("media/dane.txt", stored(c.plain));
+        set_values(9, 9, 9, 9, 9);
+        load_progress();
+        EXPECT_FLOAT_EQ(step_delay, c.delay);
+        EXPECT_EQ(speed_level, c.speed);
     }
 }
 

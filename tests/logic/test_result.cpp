@@ -20,24 +20,29 @@ namespace {
 struct ProgressCase {
     const char* name;
     int picked, current, unlocked, solved, levels;
-    int want_current, want_unlocked, want_solved;
+    int want_won, want_current, want_unlocked, want_solved;
     ResultState want_state;
 };
 
 TEST(ResultProgress, AdvancesLikeAWin) {
+    const int top = 2147483647, bottom = -2147483647 - 1;
     const ProgressCase cases[] = {
-        {"in order", 0, 5, 5, 5, 41, 6, 6, 6, RESULT_LEVEL},
-        {"picked from the selection", 1, 2, 5, 5, 41, 6, 6, 5, RESULT_LEVEL},
-        {"last level of the file", 0, 40, 40, 40, 41, 41, 41, 41, RESULT_FINALE},
-        {"last of a two-level file", 0, 2, 2, 2, 3, 3, 3, 3, RESULT_FINALE},
-        {"beyond the file", 0, 7, 7, 7, 3, 8, 8, 8, RESULT_BEYOND},
-        {"picked with nothing solved", 1, 3, 1, 0, 41, 1, 1, 0, RESULT_LEVEL},
+        {"in order", 0, 5, 5, 5, 41, 5, 6, 6, 6, RESULT_LEVEL},
+        // A solved level replayed: back to the highest open level, nothing more won.
+        {"level 2 replayed, 5 open", 1, 2, 5, 5, 41, 2, 5, 5, 5, RESULT_LEVEL},
+        {"level 1 replayed by a new player", 1, 1, 2, 2, 41, 1, 2, 2, 2, RESULT_LEVEL},
+        {"level 1 replayed after a finale", 1, 1, 2, 1, 41, 1, 2, 2, 1, RESULT_LEVEL},
+        // The highest open level picked is won as in order, never played again.
+        {"level 2 picked, 2 open, 1 solved", 1, 2, 2, 1, 41, 2, 3, 3, 2, RESULT_LEVEL},
+        {"level 1 picked after a finale", 1, 1, 1, 0, 41, 1, 2, 2, 1, RESULT_LEVEL},
+        {"last level of the file", 0, 40, 40, 40, 41, 40, 41, 41, 41, RESULT_FINALE},
+        {"last level picked", 1, 40, 40, 39, 41, 40, 41, 41, 40, RESULT_FINALE},
+        {"last of a two-level file", 0, 2, 2, 2, 3, 2, 3, 3, 3, RESULT_FINALE},
+        {"beyond the file", 0, 7, 7, 7, 3, 7, 8, 8, 8, RESULT_BEYOND},
         // Stored values at the ends of int stay defined: one more stays at the top.
-        {"count at the top of int", 0, 1, 1, 2147483647, 41, 2, 2, 2147483647, RESULT_LEVEL},
-        {"picked with the count at the top", 1, 1, 2147483647, 2147483647, 41, 2147483647, 2147483647,
-         2147483647, RESULT_BEYOND},
-        {"picked with the count at the bottom", 1, 1, 1, -2147483647 - 1, 41, -2147483647, -2147483647,
-         -2147483647 - 1, RESULT_LEVEL},
+        {"count at the top of int", 0, 1, 1, top, 41, 1, 2, 2, top, RESULT_LEVEL},
+        {"level at the top of int", 0, top, top, 5, 41, top, top, top, 6, RESULT_BEYOND},
+        {"replayed with the count at the bottom", 1, 1, 3, bottom, 41, 1, 3, 3, bottom, RESULT_LEVEL},
     };
     for (const ProgressCase& c : cases) {
         level_picked = c.picked;
@@ -46,6 +51,7 @@ TEST(ResultProgress, AdvancesLikeAWin) {
         solved_count = c.solved;
         level_count = c.levels;
         advance_progress_after_win();
+        EXPECT_EQ(won_level, c.want_won) << c.name;
         EXPECT_EQ(current_level, c.want_current) << c.name;
         EXPECT_EQ(unlocked_level, c.want_unlocked) << c.name;
         EXPECT_EQ(solved_count, c.want_solved) << c.name;
@@ -54,9 +60,25 @@ TEST(ResultProgress, AdvancesLikeAWin) {
     }
 }
 
-TEST(ResultProgress, PushLineSlotFollowsTheLastDigit) {
-    for (int pushes : {2, 3, 4, 12, 23, 104}) EXPECT_EQ(push_line_slot(pushes), 10) << pushes;
-    for (int pushes : {0, 1, 5, 11, 20, 105}) EXPECT_EQ(push_line_slot(pushes), 9) << pushes;
+// Slot 10 for counts ending in 2, 3 or 4 except 12 to 14, which count with
+// slot 9 as the rest do; a count of one takes the singular line when the
+// texts give one with its number.
+TEST(ResultProgress, PushLineSlotByTheCount) {
+    ui_texts.slot[SLOT_PUSH_LINE_ONE] = "-";
+    for (int pushes : {2, 3, 4, 22, 23, 104, 1002, 2147483644}) EXPECT_EQ(push_line_slot(pushes), 10) << pushes;
+    for (int pushes : {0, 1, 5, 11, 12, 13, 14, 20, 105, 112, 114, 1012, -2}) EXPECT_EQ(push_line_slot(pushes), 9) << pushes;
+    struct {
+        const char* singular;
+        int slot;
+    } cases[] = {{"%d push", SLOT_PUSH_LINE_ONE}, {"one: %3d", SLOT_PUSH_LINE_ONE}, {"-", 9}, {"", 9},
+                 {"one push", 9}, {"%d of %d", 9}, {"%s", 9}, {"100%%", 9}};
+    for (auto c : cases) {
+        ui_texts.slot[SLOT_PUSH_LINE_ONE] = c.singular;
+        EXPECT_EQ(push_line_slot(1), c.slot) << c.singular;
+        EXPECT_EQ(push_line_slot(11), 9) << c.singular;
+        EXPECT_EQ(push_line_slot(21), 9) << c.singular;
+    }
+    ui_texts.slot[SLOT_PUSH_LINE_ONE].clear();
 }
 
 TEST(ResultProgress, PushCountsOutsideTheTableAreDropped) {
@@ -187,6 +209,7 @@ TEST_F(ResultCompose, LinesFollowTheStateAndThePushCountIsKept) {
     };
     for (auto c : cases) {
         current_level = c.level;
+        won_level = c.level - 1;
         compose_result_screen();
         EXPECT_EQ(count_in_band(310, 338, TEAL) > 20, c.level_line_teal == 1) << c.name;
         EXPECT_EQ(count_in_band(310, 338, YELLOW) > 20, c.level_line_yellow == 1) << c.name;
@@ -198,6 +221,7 @@ TEST_F(ResultCompose, LinesFollowTheStateAndThePushCountIsKept) {
 
 TEST_F(ResultCompose, ALevelFarBeyondTheTableStillComposes) {
     current_level = 1000000;
+    won_level = current_level - 1;
     level_count = 3;
     compose_result_screen();
     for (int entry : level_pushes) EXPECT_EQ(entry, 0);

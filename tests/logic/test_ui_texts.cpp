@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <vector>
+
 #include "assets/ui_texts.h"
+#include "screens/result.h"
 #include "test_support.h"
 
 namespace {
@@ -95,4 +100,30 @@ TEST(UiTexts, SlotsFormatWithTheirArgument) {
     ui_texts.slot[14] = "Help 100%%";
     EXPECT_EQ(format_slot(15, 40), "40 levels");
     EXPECT_EQ(format_slot(14), "Help 100%");
+}
+
+// The push line of the result screen as each language's file words it.
+TEST(UiTexts, PushLinesCountByTheLanguage) {
+    struct Case {
+        const char* language;
+        std::vector<std::pair<int, std::string>> lines;
+    } cases[] = {
+        {"pl",
+         {{1, "1 pchnięcie"}, {2, "2 pchnięcia"}, {5, "5 pchnięć"}, {12, "12 pchnięć"}, {14, "14 pchnięć"},
+          {21, "21 pchnięć"}, {22, "22 pchnięcia"}, {112, "112 pchnięć"}}},
+        {"cs",
+         {{1, "Počet posunů: 1"}, {2, "Počet posunů: 2"}, {5, "Počet posunů: 5"}, {12, "Počet posunů: 12"},
+          {14, "Počet posunů: 14"}, {21, "Počet posunů: 21"}, {22, "Počet posunů: 22"},
+          {112, "Počet posunů: 112"}}},
+        {"en", {{1, "Pushes: 1"}, {12, "Pushes: 12"}, {22, "Pushes: 22"}}},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        std::ifstream file(source_dir() + "/media/lang/" + c.language + ".txt", std::ios::binary);
+        ASSERT_TRUE(file) << c.language;
+        folder.write("media/tekstyOrvo.txt", std::string(std::istreambuf_iterator<char>(file), {}));
+        load_ui_texts();
+        for (auto& [pushes, line] : c.lines)
+            EXPECT_EQ(format_slot(push_line_slot(pushes), pushes), line) << c.language << " " << pushes;
+    }
 }

@@ -23,7 +23,9 @@ FONT_BOLD = os.path.join(MEDIA, 'palab.ttf')
 
 SLOT_COUNT = 50
 EXACTLY_ONE_INT = {7, 8, 9, 10, 15}
-AT_MOST_ONE_INT = {43}
+# Slot 47: the push line for a count of one, where a language's singular
+# differs; a filler without a number elsewhere.
+AT_MOST_ONE_INT = {43, 47}
 UNSHOWN = {0, 13, 34, 35, 36, 37, 42, 47, 48, 49}
 
 # A directive: '%%' or '%' flags width [.precision] length? conversion.
@@ -116,7 +118,7 @@ class AllegroFonts:
 
 def shown(slot, text):
     """The text as the game prints it (a level count of 40, 1234 pushes)."""
-    arg = 1234 if slot in (9, 10) else 40
+    arg = 1234 if slot in (9, 10) else 1 if slot == 47 else 40
     try:
         return text % arg if slot in EXACTLY_ONE_INT or '%d' in text else text % ()
     except (TypeError, ValueError):
@@ -153,7 +155,7 @@ def check_layout(name, slots, fonts):
     # The result panel is 100 px wider than its heading; its lines must
     # stay inside the 8 px frame.
     inner = w(B, 40, 6) + 100 - 2 * 12
-    for slot in (7, 8, 9, 10, 11, 12):
+    for slot in (7, 8, 9, 10, 11, 12, 47):
         width = w(R, 22, slot)
         check('%s result slot %d inside panel (%d px, limit %d)' % (name, slot, width, inner),
               width <= inner, '%r overflows the panel sized by the heading' % shown(slot, slots[slot]))
@@ -246,22 +248,25 @@ def main():
         check('tekstyOrvo.txt is the English file', a.read() == b.read())
 
     pl, _ = read_slots(os.path.join(lang_dir, 'pl.txt'))
-    if pl and len(pl) >= 11:
-        # Polish: slot 9 serves counts ending in 0, 1, 5-9 (genitive plural),
-        # slot 10 those ending in 2-4 (nominative plural).
+    if pl and len(pl) >= 48:
+        # Polish: slot 47 serves a count of 1 (singular), slot 10 counts
+        # ending in 2-4 but not 12-14 (nominative plural), slot 9 the rest
+        # (genitive plural).
+        check('pl: slot 47 uses the singular', pl[47] == '%d pchnięcie', repr(pl[47]))
         check('pl: slot 9 uses the genitive plural', 'pchnięć' in pl[9], repr(pl[9]))
         check('pl: slot 10 uses the nominative plural', 'pchnięcia' in pl[10], repr(pl[10]))
 
-    # The game picks slot 10 for counts ending in 2, 3 or 4 and slot 9 for the
-    # rest, a rule made for Polish. Every other language words both slots as
+    # The game picks slot 10 for counts ending in 2, 3 or 4 (not 12 to 14),
+    # slot 47 for 1 when it holds a %d, and slot 9 for the rest: Polish rules. Every other language words both slots as
     # "label: count", which reads well whatever the number.
     for code in LANGUAGES:
         if code == 'pl':
             continue
         slots, _ = read_slots(os.path.join(lang_dir, code + '.txt'))
-        if slots and len(slots) >= 11:
+        if slots and len(slots) >= 48:
             check('%s: slots 9 and 10 read well for any count' % code,
                   slots[9] == slots[10] and bool(NUMBER_AFTER_LABEL.match(slots[9])), repr(slots[9:11]))
+            check('%s: no singular push line in slot 47' % code, '%' not in slots[47], repr(slots[47]))
 
     passed = sum(results)
     failed = len(results) - passed

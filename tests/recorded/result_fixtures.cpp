@@ -107,22 +107,22 @@ ResultScreen result_screen(const Run& run, int nth) {
     ResultScreen screen;
     screen.all = run.during("show_result", nth);
     auto all = screen.all;
-    size_t first_read = 0;
-    while (first_read < all.size() && all[first_read].kind != Kind::keyboard) first_read++;
-    auto slide = cut_at_flips(all.first(first_read));
-    // Each slide-in pass: two pictures, a rest and a flip; the entry is what comes before.
-    for (size_t i = 0; i < slide.size(); i++) {
-        auto pass = slide[i];
-        if (i == 0 && pass.size() >= 4) {
-            screen.entry = pass.first(pass.size() - 4);
-            pass = pass.last(4);
-        }
-        screen.slide.push_back(pass);
+    // The entry: everything before the first slide-in pass's keyboard read.
+    size_t at = 0;
+    while (at < all.size() && all[at].kind != Kind::keyboard) at++;
+    screen.entry = all.first(at);
+    // Each slide-in pass: its keyboard read, then two pictures, a rest and a flip.
+    while (at < all.size() && screen.slide.size() < RESULT_SLIDE_PASSES) {
+        size_t begin = at + 1, end = begin;
+        while (end < all.size() && all[end].kind != Kind::flip) end++;
+        if (end == all.size()) break;
+        screen.slide.push_back(all.subspan(begin, end + 1 - begin));
+        at = end + 1;
     }
-    size_t begin = first_read;
-    for (size_t i = first_read + 1; i <= all.size(); i++)
+    size_t begin = at;
+    for (size_t i = at + 1; i <= all.size(); i++)
         if (i == all.size() || all[i].kind == Kind::keyboard) {
-            screen.passes.push_back(all.subspan(begin, i - begin));
+            if (i > begin) screen.passes.push_back(all.subspan(begin, i - begin));
             begin = i;
         }
     return screen;

@@ -37,10 +37,13 @@ Input in_play(int key, int from = 0);
 // The events cut after each flip; events after the last flip are dropped.
 std::vector<std::span<const Event>> cut_at_flips(std::span<const Event> events);
 
+// The slide-in's passes, each of which reads the keyboard first.
+constexpr size_t RESULT_SLIDE_PASSES = 250;
+
 // One call of the result screen, cut into its parts.
 struct ResultScreen {
     std::span<const Event> entry;                   // before the first pass of the slide-in
-    std::vector<std::span<const Event>> slide;      // the slide-in's passes
+    std::vector<std::span<const Event>> slide;      // the slide-in's passes, each after its keyboard read
     std::vector<std::span<const Event>> passes;     // the loop's passes, each from its keyboard read on
     std::span<const Event> all;
 };
@@ -51,7 +54,13 @@ ResultScreen result_screen(const Run& run, int nth = 0);
 bool measure_heading(const Event& e, int& width);
 
 // Inside show_result, the loop's pass under way (from 1): its keyboard read
-// comes after the play frame's own.
-inline int result_pass(const Run& run) { return run.polls_in_frame - 1; }
+// comes after the play frame's own and the slide-in's; 0 or less while the
+// panel slides in.
+inline int result_pass(const Run& run) { return run.polls_in_frame - 1 - static_cast<int>(RESULT_SLIDE_PASSES); }
+// Inside show_result, the slide-in's pass under way (from 0), or -1 outside it.
+inline int slide_pass(const Run& run) {
+    int pass = run.polls_in_frame - 2;
+    return pass >= 0 && pass < static_cast<int>(RESULT_SLIDE_PASSES) ? pass : -1;
+}
 
 }  // namespace recorded

@@ -223,7 +223,8 @@ RECORDED_TEST(ClosingScreen, WallWipeGrowingPictureTextsAndList) {
 }
 
 // The run of wins that leads there: each result screen's level line and push
-// line (slot 10 for counts ending in 2, 3 or 4), and the two saves of each win.
+// line (slot 10 for counts ending in 2, 3 or 4, but not 12 to 14), and the two
+// saves of each win.
 RECORDED_TEST(ClosingScreen, TheRunOfWinsBeforeIt) {
     Run run = chain_run();
     ASSERT_EQ(run.calls("show_result"), 10);
@@ -235,8 +236,9 @@ RECORDED_TEST(ClosingScreen, TheRunOfWinsBeforeIt) {
         std::vector<std::string> lines;
         for (const Event& e : only(screen.entry, Kind::text))
             if (e.font == Font::f22 && e.y < 385) lines.push_back(std::string(e.text));
-        int digit = pushes % 10;
-        std::string push_line = (digit >= 2 && digit <= 4 ? "Pushes (few): " : "Pushes: ") + std::to_string(pushes);
+        int digit = pushes % 10, teen = pushes % 100 >= 12 && pushes % 100 <= 14;
+        std::string push_line =
+            (digit >= 2 && digit <= 4 && !teen ? "Pushes (few): " : "Pushes: ") + std::to_string(pushes);
         std::string level_line = level < 40 ? "Level " + std::to_string(level) + " solved" : "All 40 levels solved";
         EXPECT_EQ(lines, (std::vector<std::string>{level_line, push_line}));
         auto plain = [](int unlocked, int solved) {
@@ -267,15 +269,15 @@ RECORDED_TEST(ClosingScreen, FortyRowsWhateverTheLevelFile) {
 }
 
 // The closing screen sets the walking pause back to 0.002 s, whatever the
-// speed setting, which it leaves as it was.
+// speed setting, and the speed shown with it to 2, the setting of that pause.
 RECORDED_TEST(ClosingScreen, WalkingPauseSetBack) {
     struct Case {
         const char* stored;
         const char* speed;
         const char* saved;
     } cases[] = {
-        {"0 4 0 40 39", " 4", "0.002 4 0 1 0"},
-        {"0.003 1 1 40 39", " 1", "0.002 1 1 1 0"},
+        {"0 4 0 40 39", " 2", "0.002 2 0 1 0"},
+        {"0.003 1 1 40 39", " 2", "0.002 2 1 1 0"},
     };
     for (const Case& c : cases) {
         in_fresh_process([&c] {

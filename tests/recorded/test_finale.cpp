@@ -124,7 +124,8 @@ public:
             finish_pass();
             in_result_ = false;
         }
-        if (in_result_ && !closing_ && e.kind == Kind::keyboard) {
+        // The slide-in's keyboard reads come before the loop's first pass.
+        if (in_result_ && !closing_ && e.kind == Kind::keyboard && ++reads_ > RESULT_SLIDE_PASSES) {
             finish_pass();
             in_loop_ = true;
             passes++;
@@ -222,6 +223,7 @@ private:
     }
 
     int end_pass_;
+    size_t reads_ = 0;
     bool in_result_ = false, closing_ = false, in_loop_ = false;
     std::vector<Event> pass_;
     FinaleModel model_;
@@ -330,8 +332,9 @@ RECORDED_TEST(Finale, EnterPadEnterAndEscape) {
          {"0.002 2 0 40 39", "0.002 2 0 41 40", "0.002 2 0 1 0"}},
         {"PAD_ENTER on pass 3, again from pass 10", ALLEGRO_KEY_PAD_ENTER, [](int p) { return p == 3 || p >= 10; }, 3,
          7, {"0.002 2 0 40 39", "0.002 2 0 41 40", "0.002 2 0 1 0"}},
+        // ESC quits with the progress the closing screen would leave: a new run next time.
         {"ESC from pass 3", ALLEGRO_KEY_ESCAPE, [](int p) { return p >= 3; }, 0, 0,
-         {"0.002 2 0 40 39", "0.002 2 0 41 40", "0.002 2 0 41 40"}},
+         {"0.002 2 0 40 39", "0.002 2 0 41 40", "0.002 2 0 1 0"}},
         {"ENTER on pass 3, ESC from pass 6", ALLEGRO_KEY_ENTER, [](int p) { return p == 3; }, 3, 3,
          {"0.002 2 0 40 39", "0.002 2 0 41 40", "0.002 2 0 1 0"},
          on_finale_pass(ALLEGRO_KEY_ESCAPE, [](int p) { return p >= 6; }), false},

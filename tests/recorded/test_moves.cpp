@@ -312,13 +312,16 @@ RECORDED_TEST(Moves, HeldSettingKeyFreezesTheGameAndCountsOnce) {
     EXPECT_EQ(plain_progress(run.saves()[0]), "0.001 3 1 1 1");
 }
 
-// Until S picks a pause from the speed table, every play frame rests the
-// walking pause read from the progress file, whatever speed it names.
+// Every play frame rests the walking pause read from the progress file,
+// whatever speed it names; the speed setting is read as the pause's own.
 RECORDED_TEST(Moves, StoredWalkingPausePacesEveryFrame) {
     struct Case {
         const char* stored;
         double rest;
-    } cases[] = {{"0.003 1 0 1 1", 0.003}, {"0.001 1 0 1 1", 0.001}, {"0 4 0 1 1", 0.0}};
+        const char* saved;
+    } cases[] = {{"0.003 1 0 1 1", 0.003, "0.003 1 0 1 1"},
+                 {"0.001 1 0 1 1", 0.001, "0.001 3 0 1 1"},
+                 {"0 4 0 1 1", 0.0, "0 4 0 1 1"}};
     for (const Case& c : cases) {
         in_fresh_process([&c] {
             SCOPED_TRACE(c.stored);
@@ -335,7 +338,7 @@ RECORDED_TEST(Moves, StoredWalkingPausePacesEveryFrame) {
             }
             EXPECT_EQ(figures(run.frame_events(49)).back().y, PUSH_START_Y - 50);
             ASSERT_EQ(run.saves().size(), 1u);
-            EXPECT_EQ(plain_progress(run.saves()[0]), c.stored);
+            EXPECT_EQ(plain_progress(run.saves()[0]), c.saved);
         });
     }
 }

@@ -319,7 +319,7 @@ RECORDED_TEST(Result, EscapeReturnsAtOnceAndTheGameQuits) {
             SCOPED_TRACE(c.what);
             Run run = solve_first_level(c.input, nullptr, 1000);
             auto all = run.during("show_result");
-            EXPECT_EQ(count(all, Kind::keyboard), c.reads);
+            EXPECT_EQ(count(all, Kind::keyboard), 250 + c.reads) << "the slide-in's reads, then the loop's";
             EXPECT_EQ(count(all, Kind::flip), 250 + c.reads);
             EXPECT_EQ(count_calls(all, "fade_out"), 0);
             EXPECT_EQ(count_calls(all, "load_level"), 0);
@@ -333,6 +333,46 @@ RECORDED_TEST(Result, EscapeReturnsAtOnceAndTheGameQuits) {
             EXPECT_EQ(saves[2], saves[1]);
         });
     }
+}
+
+// ESC pressed while the panel slides in, and let go before it is in place,
+// ends the screen once it has settled: the slide-in runs to its end, the
+// loop returns in its first pass, and the game quits with the win kept.
+RECORDED_TEST(Result, EscapeDuringTheSlideInEndsTheScreenOnceSettled) {
+    struct Case {
+        const char* what;
+        int from, to;  // slide-in passes (from 0) with ESC held
+    };
+    const Case cases[] = {
+        {"ESC in passes 100 to 110", 100, 110},
+        {"ESC in the first pass only", 0, 0},
+        {"ESC in the last pass only", 249, 249},
+    };
+    for (const Case& c : cases) {
+        in_fresh_process([&c] {
+            SCOPED_TRACE(c.what);
+            Input escape = [&c](const Run& r, Held& held) {
+                int pass = r.polling == Kind::keyboard && r.in("show_result") ? slide_pass(r) : -1;
+                if (pass >= c.from && pass <= c.to) held.press(ALLEGRO_KEY_ESCAPE);
+            };
+            Run run = solve_first_level(escape, nullptr, 1000);
+            ResultScreen screen = result_screen(run);
+            EXPECT_EQ(screen.slide.size(), 250u) << "the slide-in runs to its end";
+            EXPECT_TRUE(screen.passes.empty()) << "no pass of the loop waits";
+            auto all = run.during("show_result");
+            EXPECT_EQ(count(all, Kind::flip), 250);
+            EXPECT_EQ(count_calls(all, "fade_out"), 0);
+            EXPECT_EQ(count_calls(all, "load_level"), 0);
+            EXPECT_EQ(run.frames_played, 50);
+            EXPECT_TRUE(run.finished);
+            auto saves = run.saves();
+            ASSERT_EQ(saves.size(), 3u);
+            EXPECT_EQ(plain_progress(saves[2]), "0.002 2 0 2 2");
+        });
+    }
+    // Without ESC the screen waits on after the slide-in.
+    Run run = solve_first_level(on_pass(ALLEGRO_KEY_ENTER, 5));
+    EXPECT_EQ(result_screen(run).passes.size(), 5u);
 }
 
 RECORDED_TEST(Result, WaitsWithoutLimitBeforeTheLastLevel) {
@@ -425,9 +465,9 @@ RECORDED_TEST(Result, ProgressAdvancesInOrder) {
     }
 }
 
-// A level started from the level selection: the progress goes on at
-// solved_count + 1, the solved count stays, and the next win in order
-// counts again.
+// A level started from the level selection: a solved level replayed sends
+// play back to the highest open level and counts nothing more; the highest
+// open level picked counts as a win in order. The panel names the level won.
 RECORDED_TEST(Result, ProgressAfterALevelPickedFromTheSelection) {
     struct Case {
         const char* what;
@@ -440,18 +480,18 @@ RECORDED_TEST(Result, ProgressAfterALevelPickedFromTheSelection) {
         bool panel_stays;                      // the loop shows the panel after the slide-in
     };
     const Case cases[] = {
-        {"level 2 picked, 5 solved", "0.002 2 0 6 5", 2, 102,
-         {"Level 5 solved", "Level 6 solved"},
+        {"level 2 replayed, 6 open, 5 solved", "0.002 2 0 6 5", 2, 102,
+         {"Level 2 solved", "Level 6 solved"},
          {"0.002 2 0 6 5", "0.002 2 0 6 5", "0.002 2 0 6 5", "0.002 2 0 7 6", "0.002 2 0 7 6"},
-         {{2, 0}, {5, 1}, {6, 1}}, true},
+         {{2, 1}, {5, 0}, {6, 1}}, true},
         {"level 1 picked, none solved", "0.002 2 0 1 0", 1, 52,
-         {"Level 0 solved"},
-         {"0.002 2 0 1 0", "0.002 2 0 1 0", "0.002 2 0 1 0"},
-         {{0, 1}, {1, 0}}, false},
-        {"solved count at the top of int: beyond the file", "0.002 2 0 3 2147483647", 3, 52,
-         {""},
-         {"0.002 2 0 3 2147483647", "0.002 2 0 2147483647 2147483647", "0.002 2 0 1 0"},
-         {{2, 0}, {3, 0}}, false},
+         {"Level 1 solved"},
+         {"0.002 2 0 1 0", "0.002 2 0 2 1", "0.002 2 0 2 1"},
+         {{0, 0}, {1, 1}}, true},
+        {"level 3 picked, 3 open, the solved count at the top of int", "0.002 2 0 3 2147483647", 3, 52,
+         {"Level 3 solved"},
+         {"0.002 2 0 3 2147483647", "0.002 2 0 4 2147483647", "0.002 2 0 4 2147483647"},
+         {{2, 0}, {3, 1}}, true},
     };
     for (const Case& c : cases) {
         in_fresh_process([&c] {

@@ -29,7 +29,7 @@ std::string texts_file() {
 
 RECORDED_TEST(StatusBar, TextsColoursAndPlaces) {
     write_file("media/tekstyOrvo.txt", texts_file());
-    write_file("media/dane.txt", stored_progress("0.002 3 0 2 2"));
+    write_file("media/dane.txt", stored_progress("0.001 3 0 2 2"));
     int label_width = -1;
     Run run = play({.input = [&](const Run& r, Held& held) {
         if (label_width < 0) label_width = al_get_text_width(game_assets.font_18, "Speed:");
