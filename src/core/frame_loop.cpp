@@ -30,6 +30,7 @@ constexpr const char* SNAPSHOT_FILE = "ekran.png";
 void run_start_sequence() {
     start_up();
     load_progress();
+    require_level_file();
     // From here on a fatal display failure still keeps the player's progress.
     before_fatal_exit = save_progress;
 

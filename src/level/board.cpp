@@ -1,11 +1,14 @@
 #include "level/board.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 
 #include <allegro5/allegro.h>
 
 #include "assets/assets.h"
 #include "level/data_file.h"
+#include "level/progress.h"
 #include "render/board_renderer.h"
 
 Board board;
@@ -90,6 +93,18 @@ static void place_cell(int column, int row, int32_t value) {
     }
 }
 
+// Moves to the first number of the level's record, past its header line.
+static bool seek_record(FILE* file, int level) {
+    if (!file || level < 1) return false;
+    long long offset = LEVEL_PREAMBLE_BYTES + static_cast<long long>(LEVEL_RECORD_BYTES) * (level - 1);
+    if (fseeko(file, offset, SEEK_SET) != 0) return false;
+    // Skip the record's header line, but never past one record's length:
+    // a file without line ends must not be read to its end at every load.
+    int c = 0;
+    for (int skipped = 0; skipped < LEVEL_RECORD_BYTES && c != '\n' && c != EOF; skipped++) c = fgetc(file);
+    return true;
+}
+
 void read_level_record(const char* path, int level) {
     for (auto& column : board.object_layer)
         for (int32_t& cell : column) cell = 0;
@@ -97,16 +112,7 @@ void read_level_record(const char* path, int level) {
     int32_t value = 0;
 
     FILE* file = open_data_file(path);
-    bool readable = file && level >= 1;
-    if (readable) {
-        long long offset = LEVEL_PREAMBLE_BYTES + static_cast<long long>(LEVEL_RECORD_BYTES) * (level - 1);
-        readable = fseeko(file, offset, SEEK_SET) == 0;
-        // Skip the record's header line, but never past one record's length:
-        // a file without line ends must not be read to its end at every load.
-        int c = 0;
-        for (int skipped = 0; readable && skipped < LEVEL_RECORD_BYTES && c != '\n' && c != EOF; skipped++)
-            c = fgetc(file);
-    }
+    bool readable = seek_record(file, level);
     RecordReader numbers{file, LEVEL_NUMBERS_MAX_BYTES};
     for (int row = 0; row < BOARD_ROWS; row++)
         for (int column = 0; column < BOARD_COLUMNS; column++) {
@@ -115,6 +121,31 @@ void read_level_record(const char* path, int level) {
             place_cell(column, row, value);
         }
     if (file) fclose(file);
+}
+
+bool level_file_holds_a_level(const char* path) {
+    FILE* file = open_data_file(path);
+    if (!file) return false;
+    long long size = fseeko(file, 0, SEEK_END) == 0 ? ftello(file) : -1;
+    int32_t value = 0;
+    RecordReader numbers{file, LEVEL_NUMBERS_MAX_BYTES};
+    // Sized for at least one level, and a number where the first level's
+    // cells begin: zeros, noise or text there are no level.
+    bool level = level_count_for_size(size) >= 2 && seek_record(file, 1) && read_number(numbers, &value);
+    fclose(file);
+    return level;
+}
+
+void require_level_file() {
+    if (!is_regular_file(LEVEL_FILE)) fail_to_load(LEVEL_FILE);
+    if (level_file_holds_a_level(LEVEL_FILE)) return;
+    std::error_code error;
+    std::string folder = std::filesystem::current_path(error).string();
+    fprintf(stderr,
+            "pelmak: %s holds no level (working folder %s): a level file is a %d-byte first line, then a record "
+            "of %d bytes for each level\n",
+            LEVEL_FILE, error ? "?" : folder.c_str(), LEVEL_PREAMBLE_BYTES, LEVEL_RECORD_BYTES);
+    exit(1);
 }
 
 void load_level() {

@@ -45,3 +45,8 @@ std::string background_picture_name(int level);
 void load_level();
 // The level file part of load_level alone, from any file.
 void read_level_record(const char* path, int level);
+// True when the file is sized for a level and its first record starts with a number.
+bool level_file_holds_a_level(const char* path);
+// A start without levels would count a win at once: a level file that is
+// missing or holds no level ends the start with one line naming it (exit 1).
+void require_level_file();

@@ -246,11 +246,6 @@ def stderr_lines(text):
 PLAYS = [
     ("truncated level file", dict(level_text=truncated_level_file(), progress="0.002 2 0 2 2"),
      None, None, "0.002 2 0 2 2"),
-    ("binary garbage as the level file", dict(level_text=garbage_level_file(), progress="0.002 2 0 1 1"),
-     None, None,
-     # A record that reads as nothing has no targets and counts as solved: the
-     # run may move on, but never back.
-     lambda text: text.split()[:3] == ["0.002", "2", "0"] and int(text.split()[3]) >= 1),
     ("numbers too large for an int in a level", dict(level_text=huge_numbers_level_file(), progress="0.002 2 0 1 1"),
      None, None, "0.002 2 0 1 1"),
     ("unlocked level 0", dict(levels=[ROOM], progress="0.001 3 1 0 5"), None, None, "0.001 3 1 1 5"),
@@ -278,9 +273,6 @@ PLAYS = [
      None, None, "0.003 1 0 1 4"),
     ("a 20 MB texts line in a drawn slot", dict(levels=[ROOM], progress="0.003 1 0 1 4", prepare=long_texts_line),
      None, show_info_panel, "0.003 1 0 1 4"),
-    # Level 1 reads as all outside with no targets, so it counts as solved at once.
-    ("3 GB of zero bytes as the level file", dict(progress="0.002 2 0 1 1", prepare=sparse_zero_level_file),
-     None, None, "0.002 2 0 2 2"),
     ("a solved count at the top of int, then a win",
      dict(levels=[ROOM, ROOM], progress="0.002 2 0 1 2147483647"),
      None, push_right, "0.002 2 0 2 2147483647"),
@@ -481,9 +473,9 @@ def run_stop_row(results, name, act, want_code, words, expected):
 
 
 def picked_at_the_top_of_int(results):
-    """A level picked in the selection with the solved count at the top of
-    int: the win stays at the top instead of wrapping, and the next start
-    begins at level 1 as with any unlocked level beyond 40."""
+    """A solved level replayed from the selection with the solved count at the
+    top of int: play goes back to the highest open level, nothing wraps, and
+    the next start begins there."""
     name = "a level picked with the solved count at the top of int"
     with Game(levels=[ROOM, ROOM], progress="0.002 2 0 2 2147483647") as game:
         game.wait_for_play(timeout=150)
@@ -497,12 +489,12 @@ def picked_at_the_top_of_int(results):
         err = game.stderr_text()
         text = stored_progress(game.folder)
     results.check("%s: plays and quits with exit code 0" % name, code == 0, (code, err[-400:]))
-    results.check("%s: the win saved at the top of int" % name, text == "0.002 2 0 2147483647 2147483647", text)
+    results.check("%s: the replay keeps the progress" % name, text == "0.002 2 0 2 2147483647", text)
     with Game(levels=[ROOM, ROOM], progress=text or "") as game:
         code = quit_with_escape(game)
         again = stored_progress(game.folder)
-    results.check("%s: the next start is at level 1" % name,
-                  code == 0 and again == "0.002 2 0 1 2147483647", (code, again))
+    results.check("%s: the next start is at level 2" % name,
+                  code == 0 and again == "0.002 2 0 2 2147483647", (code, again))
 
 
 def symlinked_progress(results):
@@ -562,6 +554,12 @@ FATAL = [
     ("a sprite sheet too small", media_broken("gr333.png", small_sprite_sheet),
      "media/gr333.png is 350 x 372 pixels, smaller than the 700 x 744"),
     ("no display", None, "display"),
+    # A level file without a level would count its empty board as won at every start.
+    ("missing level file", remove("media/mapy30.txt"), "media/mapy30.txt"),
+    ("an empty level file", media_broken("mapy30.txt", b""), "media/mapy30.txt holds no level"),
+    ("binary garbage as the level file", media_broken("mapy30.txt", garbage_level_file()),
+     "media/mapy30.txt holds no level"),
+    ("3 GB of zero bytes as the level file", sparse_zero_level_file, "media/mapy30.txt holds no level"),
 ]
 
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "level/board.h"
 #include "level/progress.h"
 #include "render/board_renderer.h"
@@ -123,4 +125,37 @@ TEST(LevelLoader, CellsBeyondTheBoardAreWalls) {
     EXPECT_EQ(floor_at(21, 3), CELL_WALL);
     EXPECT_EQ(floor_at(3, 16), CELL_WALL);
     EXPECT_EQ(object_at(3, -1), 0);
+}
+
+// Whether a level file holds a level at all: a start without one ends with a
+// line naming it rather than count the empty board as won.
+TEST(LevelLoader, AFileHoldsALevelOnlyWithARecordThatStartsWithANumber) {
+    const std::string one = level_file({small_room()});
+    std::string zeros(3000, '\0');
+    std::string text_record = one.substr(0, 29) + "header\n" + std::string(1036, 'x');
+    std::string cut_after_first_number = one.substr(0, one.find('\n', 29) + 2) + std::string(1100, ' ');
+    struct Case {
+        const char* what;
+        const char* bytes;  // nullptr: no file
+        std::string file;
+        bool level;
+    } cases[] = {
+        {"one level", "", one, true},
+        {"one level, cut after its first number", "", cut_after_first_number, true},
+        {"no file", nullptr, "", false},
+        {"empty", "", "", false},
+        {"a level one byte short of the size of one", "", one.substr(0, 1041), false},
+        {"zero bytes", "", zeros, false},
+        {"text where the cells should be", "", text_record, false},
+        {"blanks after the preamble", "", std::string(29, 'p') + "\n" + std::string(1100, ' '), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        if (c.bytes) folder.write("media/mapy30.txt", c.file);
+        EXPECT_EQ(level_file_holds_a_level(LEVEL_FILE), c.level);
+    }
+    TempFolder folder;
+    ASSERT_EQ(mkdir("media/mapy30.txt", 0755), 0);
+    EXPECT_FALSE(level_file_holds_a_level(LEVEL_FILE)) << "a folder";
 }
