@@ -8,6 +8,7 @@
 #include "core/quiet_idle.h"
 #include "core/status_bar.h"
 #include "level/board.h"
+#include "level/folder_lock.h"
 #include "level/progress.h"
 #include "render/board_renderer.h"
 #include "render/fades.h"
@@ -28,6 +29,8 @@ constexpr double UNDO_REST = 0.1;
 constexpr const char* SNAPSHOT_FILE = "ekran.png";
 
 void run_start_sequence() {
+    // Before the window opens: a second copy says so and leaves at once.
+    lock_player_folder();
     start_up();
     load_progress();
     require_level_file();
