@@ -50,6 +50,7 @@ struct ResultCapture : testing::Test {
         ui_texts.slot[9] = "Pushes: %d";
         ui_texts.slot[11] = "Press ENTER to continue";
         current_level = 5;
+        won_level = 4;
         level_count = 41;
         push_count = 123;
     }
