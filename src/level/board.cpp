@@ -88,6 +88,11 @@ static void place_cell(int column, int row, int32_t value) {
         board.floor_layer[column][row] = CELL_TARGET;
         board.object_layer[column][row] = CELL_BOX;
         target_count++;
+    } else if (value == CELL_PLAYER_ON_TARGET) {
+        board.floor_layer[column][row] = CELL_TARGET;
+        player_x = cell_screen_x(column);
+        player_y = cell_screen_y(row);
+        target_count++;
     } else {
         board.floor_layer[column][row] = CELL_FLOOR;
     }

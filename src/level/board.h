@@ -16,6 +16,8 @@ enum CellCode : int32_t {
     CELL_BOX = 5,
     CELL_PLAYER_START = 6,
     CELL_BOX_ON_TARGET = 7,
+    // The common level format can start the player on a target; 6 cannot say so.
+    CELL_PLAYER_ON_TARGET = 8,
 };
 
 struct Board {

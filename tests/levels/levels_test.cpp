@@ -81,12 +81,14 @@ TEST(LevelFile, RecordsAreFixedSizeAndReadBack)
     EXPECT_EQ(format_xsb(back), format_xsb(levels));
 }
 
-TEST(LevelFile, XsbPlayerOnTargetIsRefused)
+TEST(LevelFile, XsbPlayerOnTargetIsCodeEight)
 {
+    LevelGrid level = one_level("######\n#+$ .#\n#$   #\n######\n");
+    EXPECT_TRUE(problems_of({level}).empty());
     std::vector<LevelProblem> problems;
-    parse_xsb("#####\n#+$ #\n#####\n", problems);
-    ASSERT_EQ(problems.size(), 1u);
-    EXPECT_NE(problems[0].text.find("player starts on a target"), std::string::npos);
+    auto back = parse_level_file(format_level_file({level}), problems);
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(format_xsb_level(back[0]), "######\n#+$ .#\n#$   #\n######\n");
 }
 
 TEST(LevelCheck, BrokenLevelsAreEachReported)
@@ -421,7 +423,7 @@ TEST(Toolkit, CheckReportsEveryProblemOfABrokenFileAndFails)
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.output.find("level 1: room not closed"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("level 2: 2 boxes but 3 targets"), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("level 3: unknown cell code 8"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("level 3: unknown cell code 9"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("level 4: record is"), std::string::npos) << run.output;
 }
 

@@ -58,6 +58,18 @@ TEST(LevelLoader, LaterStartWinsAndMissingStartKeepsThePosition) {
     EXPECT_EQ(player_y, 50 * 5 - 20);
 }
 
+TEST(LevelLoader, PlayerStartingOnATarget) {
+    // Code 8: a target under the player's start, counted like any other.
+    auto rows = small_room();
+    rows[4][5] = '8';
+    load(level_file({rows}), 1);
+    EXPECT_EQ(player_x, 50 * 5 - 13);
+    EXPECT_EQ(player_y, 50 * 4 - 20);
+    EXPECT_EQ(board.floor_layer[5][4], CELL_TARGET);
+    EXPECT_EQ(board.object_layer[5][4], 0);
+    EXPECT_EQ(target_count, 4);
+}
+
 TEST(LevelLoader, OddCodesAndNumbers) {
     // Code 9 is plain floor without a box; negatives and huge values stay on the floor layer as read.
     std::string file = level_file({small_room()});

@@ -65,11 +65,11 @@ void check_level(const LevelGrid& level, int number, std::vector<LevelProblem>& 
         for (int c = 0; c < GRID_COLUMNS; ++c) {
             int v = level.code[c][r];
             if (v == CODE_UNREADABLE) continue;
-            if (v < CODE_OUTSIDE || v > CODE_BOX_ON_TARGET) {
+            if (v < CODE_OUTSIDE || v > CODE_PLAYER_ON_TARGET) {
                 unknown.push_back({c, r});
                 continue;
             }
-            if (v == CODE_PLAYER_START) players.push_back({c, r});
+            if (code_is_player(v)) players.push_back({c, r});
             if (code_has_box(v)) ++boxes;
             if (code_is_target(v)) ++targets;
             if (!code_is_outside(v) && !in_area(c, r)) beyond.push_back({c, r});
@@ -116,7 +116,7 @@ void check_level(const LevelGrid& level, int number, std::vector<LevelProblem>& 
     for (int r = 0; r < GRID_ROWS; ++r)
         for (int c = 0; c < GRID_COLUMNS; ++c) {
             int v = level.code[c][r];
-            if ((v == CODE_FLOOR || v == CODE_TARGET || code_has_box(v) || v == CODE_PLAYER_START) && !reached[c][r])
+            if ((v == CODE_FLOOR || code_is_target(v) || code_has_box(v) || code_is_player(v)) && !reached[c][r])
                 stray.push_back({c, r});
         }
     report_cells(problems, number, "floor, target or box the player cannot reach", stray);

@@ -15,7 +15,11 @@
 
 bool code_is_outside(int code) { return code == CODE_OUTSIDE || code == CODE_OUTSIDE_ALT; }
 bool code_has_box(int code) { return code == CODE_BOX || code == CODE_BOX_ON_TARGET; }
-bool code_is_target(int code) { return code == CODE_TARGET || code == CODE_BOX_ON_TARGET; }
+bool code_is_target(int code)
+{
+    return code == CODE_TARGET || code == CODE_BOX_ON_TARGET || code == CODE_PLAYER_ON_TARGET;
+}
+bool code_is_player(int code) { return code == CODE_PLAYER_START || code == CODE_PLAYER_ON_TARGET; }
 
 namespace {
 
@@ -154,7 +158,6 @@ void build_level(const std::vector<std::string>& block, XsbLevel& level)
         return rows[ry][rx];
     };
     int players = 0, boxes = 0, targets = 0, px = 0, py = 0;
-    bool on_target = false;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             char ch = at(x, y);
@@ -162,7 +165,6 @@ void build_level(const std::vector<std::string>& block, XsbLevel& level)
                 ++players;
                 px = x;
                 py = y;
-                on_target = on_target || ch == '+';
             }
             if (ch == '$' || ch == '*') ++boxes;
             if (ch == '.' || ch == '*' || ch == '+') ++targets;
@@ -178,10 +180,6 @@ void build_level(const std::vector<std::string>& block, XsbLevel& level)
     }
     if (boxes == 0) {
         level.reason = "no boxes and no targets";
-        return;
-    }
-    if (on_target) {
-        level.reason = "the player starts on a target, which the game's level file cannot hold";
         return;
     }
     // What the player can reach is inside; a walk off the block means the room is open.
@@ -221,6 +219,7 @@ void build_level(const std::vector<std::string>& block, XsbLevel& level)
             case '$': code = CODE_BOX; break;
             case '*': code = CODE_BOX_ON_TARGET; break;
             case '@': code = CODE_PLAYER_START; break;
+            case '+': code = CODE_PLAYER_ON_TARGET; break;
             default: code = inside[y][x] ? CODE_FLOOR : CODE_OUTSIDE; break;
             }
             level.grid.code[ox + x][oy + y] = code;
@@ -335,6 +334,7 @@ std::string format_xsb_level(const LevelGrid& level)
             case CODE_BOX: line += '$'; break;
             case CODE_BOX_ON_TARGET: line += '*'; break;
             case CODE_PLAYER_START: line += '@'; break;
+            case CODE_PLAYER_ON_TARGET: line += '+'; break;
             default: line += ' '; break;
             }
         }
@@ -381,7 +381,7 @@ std::string format_level_file(const std::vector<LevelGrid>& levels)
                 if (c > 0) row += "  ";
                 int code = levels[i].code[c][r];
                 // One digit per cell keeps every record the same length.
-                if (code < 0 || code > CODE_BOX_ON_TARGET)
+                if (code < 0 || code > CODE_PLAYER_ON_TARGET)
                     throw std::invalid_argument("level " + std::to_string(i + 1) + " holds cell code " +
                                                 std::to_string(code));
                 row += std::to_string(code);

@@ -22,6 +22,7 @@ constexpr int CODE_WALL = 4;
 constexpr int CODE_BOX = 5;
 constexpr int CODE_PLAYER_START = 6;
 constexpr int CODE_BOX_ON_TARGET = 7;
+constexpr int CODE_PLAYER_ON_TARGET = 8;
 
 // A record value that was not a number (already reported when read).
 constexpr int CODE_UNREADABLE = -1000;
@@ -49,6 +50,7 @@ struct RoomBounds {
 RoomBounds room_bounds(const LevelGrid& level);
 bool code_has_box(int code);
 bool code_is_target(int code);
+bool code_is_player(int code);
 
 // One level of a text collection as the reader found it.
 struct XsbLevel {
@@ -77,7 +79,7 @@ std::string format_xsb_level(const LevelGrid& level);
 
 // The record file: a 29-byte preamble, then 1044-byte records of a header
 // line and 16 rows of 21 codes, padded so every record has the same length.
-// Throws std::invalid_argument on a code outside 0..7.
+// Throws std::invalid_argument on a code outside 0..8.
 std::string format_level_file(const std::vector<LevelGrid>& levels);
 // Reads every record it can; structural faults go to problems.
 std::vector<LevelGrid> parse_level_file(const std::string& bytes, std::vector<LevelProblem>& problems);

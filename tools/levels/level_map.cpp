@@ -18,7 +18,7 @@ bool build_level_map(const LevelGrid& level, LevelMap& map, std::string& reason)
     for (int c = 0; c < GRID_COLUMNS; ++c)
         for (int r = 0; r < GRID_ROWS; ++r) {
             map.cell_at[c][r] = -1;
-            if (level.code[c][r] == CODE_PLAYER_START) {
+            if (code_is_player(level.code[c][r])) {
                 ++players;
                 pc = c;
                 pr = r;
