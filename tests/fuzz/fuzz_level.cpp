@@ -69,7 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         int column = (player_x + board_offset_x) / TILE_SIZE, row = (player_y + board_offset_y) / TILE_SIZE;
         fuzz::require(cell_on_board(column, row) && cell_screen_x(column) == player_x && cell_screen_y(row) == player_y,
                       "the player start is not a cell of the board");
-        fuzz::require(board.floor_layer[column][row] == CELL_FLOOR, "the player starts on something else than floor");
+        fuzz::require(board.floor_layer[column][row] == CELL_FLOOR || board.floor_layer[column][row] == CELL_TARGET,
+                      "the player starts on something else than floor or a target");
     }
     if (level < 1)
         for (auto& column : board.floor_layer)
