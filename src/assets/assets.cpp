@@ -12,6 +12,7 @@
 #include <allegro5/allegro_primitives.h>
 #include <allegro5/allegro_ttf.h>
 
+#include "assets/display_fit.h"
 #include "assets/display_loss.h"
 #include "assets/music.h"
 #include "assets/ui_texts.h"
@@ -28,6 +29,9 @@ void (*before_fatal_exit)() = nullptr;
 constexpr int ATLAS_MIN_WIDTH = 700;
 constexpr int ATLAS_MIN_HEIGHT = 744;
 constexpr int RESERVED_SAMPLES = 4;
+constexpr const char* WINDOW_ICON = "media/icon.png";
+// A window shrunk below this shows nothing worth playing on.
+constexpr int SMALLEST_WINDOW_WIDTH = 320, SMALLEST_WINDOW_HEIGHT = 240;
 
 static std::string working_folder() {
     std::error_code error;
@@ -92,11 +96,22 @@ static void initialise_library() {
     }
 }
 
-static ALLEGRO_DISPLAY* open_display(int mode) {
-    al_set_new_display_flags(mode == 1 ? ALLEGRO_FULLSCREEN : ALLEGRO_WINDOWED);
+// Always a window: the full screen is that window made to fill its monitor
+// (set_full_screen), never a change of the monitor's mode.
+static ALLEGRO_DISPLAY* open_display() {
+    al_set_new_display_flags(ALLEGRO_WINDOWED | ALLEGRO_RESIZABLE);
     // The game is paced by its own rests, frame by frame, not by the refresh.
     al_set_new_display_option(ALLEGRO_VSYNC, 2, ALLEGRO_SUGGEST);
     return al_create_display(SCREEN_WIDTH, SCREEN_HEIGHT);
+}
+
+// The game's own icon for the taskbar; a game without it still plays.
+static void set_window_icon(ALLEGRO_DISPLAY* display) {
+    ALLEGRO_BITMAP* icon = is_regular_file(WINDOW_ICON) ? al_load_bitmap(WINDOW_ICON) : nullptr;
+    if (!icon) return;
+    // The desktop gets a copy of the pixels.
+    al_set_display_icon(display, icon);
+    al_destroy_bitmap(icon);
 }
 
 ALLEGRO_BITMAP* create_screen_picture() {
@@ -137,13 +152,7 @@ void start_up() {
     install_stop_signals();
     handle_display_loss();
 
-    game_assets.display = open_display(display_mode);
-    if (!game_assets.display && display_mode == 1) {
-        // No 1024 x 768 mode on this monitor: play on in a window.
-        display_mode = 0;
-        game_assets.display = open_display(0);
-    }
-    if (!game_assets.display) game_assets.display = open_display(0);
+    game_assets.display = open_display();
     if (!game_assets.display) fail_without_display();
     // The keyboard and mouse drivers need the display's connection.
     if (!al_install_keyboard() || !al_install_mouse()) {
@@ -151,7 +160,12 @@ void start_up() {
         exit(1);
     }
     al_set_window_title(game_assets.display, WINDOW_TITLE);
+    set_window_icon(game_assets.display);
+    al_set_window_constraints(game_assets.display, SMALLEST_WINDOW_WIDTH, SMALLEST_WINDOW_HEIGHT, 0, 0);
+    al_apply_window_constraints(game_assets.display, true);
     watch_close_button(game_assets.display);
+    watch_display_size(game_assets.display);
+    if (display_mode == 1) set_full_screen(true);
 
     game_assets.screen_buffer = create_screen_picture();
     game_assets.spare_buffer = create_screen_picture();
@@ -207,6 +221,7 @@ void shut_down() {
     release(game_assets.font_bold_26, al_destroy_font);
     release(game_assets.font_22, al_destroy_font);
     release(game_assets.font_18, al_destroy_font);
+    watch_display_size(nullptr);
     release(game_assets.display, al_destroy_display);
 }
 

@@ -2,11 +2,13 @@
 
 #include <cstring>
 
+#include "assets/display_fit.h"
 #include "core/stop_requests.h"
 
 ALLEGRO_KEYBOARD_STATE keyboard_snapshot;
 
 void read_keyboard() {
+    follow_display_size();
     if (al_is_keyboard_installed()) al_get_keyboard_state(&keyboard_snapshot);
     else release_all_keys();
     if (stop_requested()) {
@@ -29,4 +31,10 @@ void set_key_held(int keycode, bool held) {
 
 void release_all_keys() {
     memset(&keyboard_snapshot, 0, sizeof keyboard_snapshot);
+}
+
+void read_mouse(ALLEGRO_MOUSE_STATE& state) {
+    if (!al_is_mouse_installed()) return;
+    al_get_mouse_state(&state);
+    display_to_game(state.x, state.y);
 }

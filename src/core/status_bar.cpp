@@ -5,17 +5,15 @@
 #include <allegro5/allegro.h>
 
 #include "assets/assets.h"
+#include "assets/display_fit.h"
 #include "assets/ui_texts.h"
 #include "core/input.h"
 #include "core/moves.h"
 #include "level/board.h"
-#include "level/data_file.h"
 #include "level/progress.h"
 #include "render/board_renderer.h"
 #include "render/fades.h"
 #include "screens/hotspot.h"
-
-constexpr const char* SNAPSHOT_FILE = "ekran.png";
 
 constexpr int SLOT_LEVEL_LABEL = 43;
 constexpr int SLOT_SPEED_LABEL = 44;
@@ -94,43 +92,11 @@ void draw_sound_icon() {
                                      0);
 }
 
-// A copy that belongs to no display, so it outlives shut_down.
-static ALLEGRO_BITMAP* memory_copy(ALLEGRO_BITMAP* picture) {
-    int flags = al_get_new_bitmap_flags();
-    al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
-    ALLEGRO_BITMAP* copy = al_clone_bitmap(picture);
-    al_set_new_bitmap_flags(flags);
-    return copy;
-}
-
+// The same display, pictures and texts before and after: the window is only
+// made to fill its monitor or given back, so a switch holds no memory.
 void toggle_display_mode() {
     display_mode = display_mode > 0 ? 0 : display_mode + 1;
-
-    // The background goes across through the snapshot file; a folder we cannot
-    // write to (or read back from) must not cost the level its picture, so a
-    // copy in memory stands by.
-    bool had_background = game_assets.background != nullptr;
-    // The snapshot's name is the game's own (the quit removes it): whatever
-    // stands there, a FIFO or a link, goes first and is never written into.
-    remove(SNAPSHOT_FILE);
-    bool saved = had_background && al_save_bitmap(SNAPSHOT_FILE, game_assets.background);
-    ALLEGRO_BITMAP* kept = had_background ? memory_copy(game_assets.background) : nullptr;
-
-    shut_down();
-    start_up();
-
-    ALLEGRO_BITMAP* restored = saved && is_regular_file(SNAPSHOT_FILE) ? al_load_bitmap(SNAPSHOT_FILE) : nullptr;
-    if (!restored && kept) {
-        // Into a picture of the new display, drawn as fast as the file's would be.
-        al_convert_bitmap(kept);
-        restored = kept;
-        kept = nullptr;
-    }
-    if (kept) al_destroy_bitmap(kept);
-    if (game_assets.background) al_destroy_bitmap(game_assets.background);
-    // A level without a picture stays without one.
-    game_assets.background = restored;
-
+    set_full_screen(display_mode == 1);
     target_back_buffer();
     fade_in_board();
 }

@@ -1,6 +1,7 @@
 #include "screens/hotspot.h"
 
 #include "assets/assets.h"
+#include "core/input.h"
 #include "render/board_renderer.h"
 
 ALLEGRO_MOUSE_STATE mouse_state;
@@ -36,7 +37,7 @@ void update_hotspot() {
     prev_mouse_x = mouse_state.x;
     prev_mouse_y = mouse_state.y;
     prev_mouse_buttons = mouse_state.buttons;
-    if (al_is_mouse_installed()) al_get_mouse_state(&mouse_state);
+    read_mouse(mouse_state);
     hotspot_code = hotspot_at(prev_mouse_x, prev_mouse_y);
 }
 

@@ -6,6 +6,7 @@
 #include <allegro5/allegro_primitives.h>
 
 #include "assets/assets.h"
+#include "assets/display_fit.h"
 #include "assets/music.h"
 #include "assets/ui_texts.h"
 #include "core/input.h"
@@ -86,12 +87,11 @@ static ResultPanel current_panel() {
 // A straight copy, not a round trip through a PNG file: saving 1024 x 768
 // takes about half a second and fails in a read-only folder.
 void capture_displayed_frame() {
-    ALLEGRO_BITMAP* back = al_get_backbuffer(game_assets.display);
     al_set_target_bitmap(game_assets.screen_buffer);
     ALLEGRO_TRANSFORM identity;
     al_identity_transform(&identity);
     al_use_transform(&identity);
-    al_draw_bitmap(back, 0, 0, 0);
+    draw_displayed_picture();
     target_back_buffer();
 }
 
@@ -140,7 +140,7 @@ void compose_result_screen() {
 
 void prepare_result_screen() {
     al_set_target_bitmap(game_assets.result_buffer);
-    al_draw_bitmap(al_get_backbuffer(game_assets.display), 0, 0, 0);
+    draw_displayed_picture();
     al_draw_tinted_scaled_bitmap(game_assets.tile_atlas, al_map_rgba(1, 1, 1, 8), 150, 50, 10, 10, 0, 12, 1024, 38, 0);
     al_draw_filled_rectangle(0, 0, 100, 100, al_map_rgba(0, 0, 0, 150));
     al_draw_rectangle(0, 0, 100, 100, black(), 8);

@@ -148,15 +148,18 @@ TEST(StartUp, FifosAmongThePicturesNeverHoldTheGame) {
     load_level();
     EXPECT_EQ(game_assets.background, nullptr);
 
-    // The snapshot that carries the picture across a change of display mode.
+    // A change of display mode keeps the level's picture as it is: no file
+    // is written or read, so a FIFO in the snapshot's place stays untouched.
     current_level = 11;
     load_level();
-    ASSERT_NE(game_assets.background, nullptr);
+    ALLEGRO_BITMAP* picture = game_assets.background;
+    ASSERT_NE(picture, nullptr);
     ASSERT_EQ(mkfifo("ekran.png", 0644), 0);
     toggle_display_mode();
-    EXPECT_NE(game_assets.background, nullptr);
-    EXPECT_TRUE(std::filesystem::is_regular_file("ekran.png"));
+    EXPECT_EQ(game_assets.background, picture);
+    EXPECT_TRUE(std::filesystem::is_fifo("ekran.png"));
     toggle_display_mode();
+    EXPECT_EQ(game_assets.background, picture);
     shut_down();
     alarm(0);
 }

@@ -4,6 +4,7 @@ private X server. What each key, row and button does the recorded runs check
 (tests/recorded/): here the real program gets them through X."""
 import os
 import sys
+import time
 
 sys.path.insert(0, os.path.dirname(__file__))
 from harness import Game, Results, close, decode_progress  # noqa: E402
@@ -36,6 +37,7 @@ RESTART_BOX = (811, 19, 901, 44)
 MENU_ITEM = {"levels": (512, 311), "resume": (512, 346), "new game": (512, 381), "quit": (512, 416)}
 ITEM_AREA_PIXEL = (370, 298)          # inside the item area, left of the highlight bar
 SOUND_ICON = (483, 15, 533, 45)
+LEVEL_BUTTON_2 = (566, 194)           # in the level selection
 
 
 def crop(image, box):
@@ -47,20 +49,41 @@ def same(a, b):
 
 
 def mean_level(image):
-    pixels = list(image.getdata())
+    pixels = list(image.resize((64, 48)).getdata())
     return sum(sum(p[:3]) for p in pixels) / (3 * len(pixels))
 
 
-def switch_display_mode(game):
-    """F12 held until the game has made its new window, so one press is one
-    change; returns the settled picture."""
-    window = game.window
+def switch_display_mode(game, geometry=None):
+    """F12 held until the switch shows (the window takes `geometry`, or the
+    screen goes dark as the board fades in again from black): the fade lasts
+    about a second, long after the key is up, so one press is one change.
+    Returns the settled picture."""
+    lit = mean_level(whole_screen(game))
     game.keydown("F12")
     try:
-        game.wait_new_window(window)
+        if geometry:
+            game.wait_until(lambda: game.geometry() == geometry, 60, 0.05, "the window to take %s" % (geometry,))
+        else:
+            game.wait_until(lambda: mean_level(whole_screen(game).resize((64, 48))) < 0.5 * lit, 60, 0.05,
+                            "the board to fade in again")
     finally:
         game.keyup("F12")
     return game.wait_still()
+
+
+def hold_until_exit(game, key):
+    """A key held until the game ends (it is read only between its fades)."""
+    game.keydown(key)
+    try:
+        return game.wait_exit()
+    finally:
+        game.keyup(key)
+
+
+def whole_screen(game):
+    """The whole screen, whatever the window: the full screen fills it."""
+    from PIL import ImageGrab
+    return ImageGrab.grab(xdisplay=game.display).convert("RGB")
 
 
 def menu_shown(game):
@@ -102,13 +125,15 @@ def play_screen(results):
                       (mean_level(dark), mean_level(icon)))
         game.key("s", 0.3)
 
-        # F12 twice: full screen, then a window of 1024 x 768 with the same board.
+        # F12 twice: the window fills this 1024 x 768 screen and comes back,
+        # the same window with the same board.
         before = game.wait_still()
+        window = game.window
         switch_display_mode(game)
-        results.check("F12 turns the display full screen", game.full_screen(), game.window_properties())
+        results.check("F12 fills the screen", game.geometry() == (0, 0, 1024, 768), game.geometry())
         results.check("the full screen shows the same board", same(game.screenshot(), before))
         back = switch_display_mode(game)
-        results.check("F12 again gives a window", not game.full_screen(), game.window_properties())
+        results.check("F12 again gives the same window", game.find_window() == window, game.window_properties())
         results.check("the window is 1024 x 768", game.geometry()[2:] == (1024, 768), game.geometry())
         results.check("the window shows the same board and background", same(back, before))
 
@@ -137,29 +162,58 @@ def selection_shown(game):
     return close(game.pixel(20, 100), (0, 0, 0), 2)
 
 
-def mode_change_without_full_screen_or_snapshot(results):
-    """A screen with no 1024 x 768 mode, and a snapshot file that cannot be
-    written (a folder stands in its place): the game plays on in a window
-    with its background."""
-    def block_snapshot(folder):
-        os.mkdir(os.path.join(folder, "ekran.png"))
+def full_screen_on_a_large_screen(results):
+    """A 2560 x 1440 screen: F12 scales the game's 1024 x 768 picture to the
+    full height (1.875 times, 1920 pixels wide) with black bars of 320 pixels
+    at the sides, and the pointer still hits the buttons."""
+    scale, left = 1.875, 320
 
-    with Game(levels=LEVELS, progress=PROGRESS, screen=(1280, 1024), prepare=block_snapshot) as game:
+    def on_screen(x, y):
+        return round(left + (x + 0.5) * scale), round((y + 0.5) * scale)
+
+    with Game(levels=LEVELS, progress=PROGRESS, screen=(2560, 1440)) as game:
         before = game.wait_for_play()
-        after = switch_display_mode(game)
-        results.check("without the mode the game stays in a window", not game.full_screen(),
-                      game.window_properties())
-        results.check("the background is carried across in memory", same(after, before))
+        switch_display_mode(game, (0, 0, 2560, 1440))
+        results.check("F12 fills the large screen", game.geometry() == (0, 0, 2560, 1440), game.geometry())
+        shot = whole_screen(game)
+        bars = [shot.getpixel((x, y)) for x in (0, 150, 319, 2240, 2400, 2559) for y in (0, 700, 1439)]
+        results.check("black bars at the sides", all(close(p, (0, 0, 0), 2) for p in bars), bars)
+        # The picture scaled: each sampled pixel of the window's picture at
+        # its place on the screen.
+        samples = [(x, y) for x in (40, 300, 512, 700, 1000) for y in (10, 200, 400, 600, 760)]
+        off = [(x, y) for x, y in samples if not close(shot.getpixel(on_screen(x, y)), before.getpixel((x, y)), 20)]
+        results.check("the picture is the window's, scaled", len(off) <= 2, off)
+
+        # The menu button, the levels row and a level button, clicked on the screen.
+        def click_game(x, y):
+            game.xdotool("mousemove", "--sync", *on_screen(x, y))
+            time.sleep(0.3)
+            game.mouse_down()
+            time.sleep(0.6)
+            game.mouse_up()
+            game.xdotool("mousemove", "--sync", 2500, 1400)
+
+        click_game(*BUTTON_MENU)
+        results.check("the menu button hits", game.becomes(
+            lambda: close(whole_screen(game).getpixel(on_screen(*ITEM_AREA_PIXEL)), (0, 20, 0), 6)))
+        click_game(*MENU_ITEM["levels"])
+        results.check("the levels row hits", game.becomes(
+            lambda: close(whole_screen(game).getpixel(on_screen(20, 100)), (0, 0, 0), 2)))
+        click_game(LEVEL_BUTTON_2[0], LEVEL_BUTTON_2[1])
+        results.check("the level button hits: the selection ends", game.becomes(
+            lambda: not close(whole_screen(game).getpixel(on_screen(20, 100)), (0, 0, 0), 2), 60))
+        game.wait_still()
+        switch_display_mode(game, (0, 0, 1024, 768))
+        results.check("F12 again gives the window of 1024 x 768", game.geometry()[2:] == (1024, 768),
+                      game.geometry())
+        results.check("with level 2 on it, not level 3 as before", board_differs(game, before))
         results.check("the game goes on", game.running())
-        game.key("Right", 0.4)
-        game.wait_until(lambda: board_differs(game, before), 30, what="a move after the change")
-        game.key("Escape", 0.3)
-        code = game.wait_exit()
+        code = hold_until_exit(game, "Escape")
         results.check("and ends with exit code 0", code == 0, (code, game.stderr_text()[-300:]))
 
 
 if __name__ == "__main__":
     results = Results()
     results.run_together([("play screen", play_screen),
-                          ("mode change fallbacks", mode_change_without_full_screen_or_snapshot)])
+                          ("full screen on a large screen", full_screen_on_a_large_screen)])
     results.finish()
