@@ -182,6 +182,14 @@ def main():
         results.check("media/lang a file: one line naming it",
                       done.returncode == 1 and done.stderr.count("\n") == 1
                       and "media/lang is a file, not a folder; move it away" in done.stderr, done.stderr)
+        dangling = os.path.join(scratch, "dangling")
+        os.makedirs(os.path.join(dangling, ".local", "share", "pelmak-orvo"))
+        os.symlink(os.path.join(scratch, "nowhere"), os.path.join(dangling, ".local", "share", "pelmak-orvo", "media"))
+        done = launch(prefix, [], dangling)
+        results.check("media/ a link to nothing: one line naming it",
+                      done.returncode == 1 and done.stderr.count("\n") == 1
+                      and "pelmak-orvo/media is a link to nothing; remove it or point it at a folder" in done.stderr,
+                      done.stderr)
         done = launch(prefix, [], "-rf")
         results.check("HOME not a path from the root: one line", done.returncode == 1
                       and done.stderr.count("\n") == 1 and "HOME is \"-rf\"" in done.stderr, done.stderr)

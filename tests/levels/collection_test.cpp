@@ -77,6 +77,7 @@ TEST(CollectionReader, ShapesCollectionsAreWrittenIn)
         {"more targets than boxes", "######\n#@$..#\n######\n", "skip:1 boxes but 2 targets"},
         {"floor open to the outside", "#####\n#@$. \n#####\n", "skip:room not closed: its floor is open to the outside"},
         {"player on a target", "######\n#+$$.#\n######\n", "-"},
+        {"already solved", "#####\n#@**#\n#####\n", "-"},
         {"player on a target, a box too many", "######\n#+$$ #\n######\n", "skip:2 boxes but 1 targets"},
         {"a malformed line cuts a board in two", "#####\n#@$.#\n#%%%#\n#####\n",
          "skip:room not closed: its floor is open to the outside | skip:no player"},
@@ -220,6 +221,26 @@ TEST(CollectionReader, ImportForTheGamesOwnFolder)
     EXPECT_FALSE(fs::exists(s.dir / "many.txt"));
 }
 
+TEST(CollectionReader, CheckReadsTextAsAnalyzeDoesAndHelpGoesToStandardOutput)
+{
+    Scratch s;
+    ToolRun clean = run("check " + s.write("two.xsb", ROOM_A + "\n" + "######\n#+$$.#\n######\n"));
+    EXPECT_EQ(clean.status, 0) << clean.out;
+    EXPECT_NE(clean.out.find("2 levels, no problems"), std::string::npos) << clean.out;
+    ToolRun broken = run("check " + s.write("broken.sok", ROOM_A + "\n#####\n#@$$#\n#####\n"));
+    EXPECT_EQ(broken.status, 1) << broken.out;
+    EXPECT_NE(broken.out.find("level 2: 2 boxes but 0 targets"), std::string::npos) << broken.out;
+    // Usage asked for is an answer: standard output, exit 0; a wrong command line is not.
+    std::string help = std::string(PELMAK_LEVELS_BIN) + " --help";
+    FILE* pipe = popen((help + " 2>/dev/null").c_str(), "r");
+    ASSERT_TRUE(pipe);
+    std::array<char, 4096> buf;
+    std::string out(buf.data(), fread(buf.data(), 1, buf.size(), pipe));
+    EXPECT_EQ(WEXITSTATUS(pclose(pipe)), 0);
+    EXPECT_EQ(out.rfind("usage: pelmak-levels check FILE", 0), 0u) << out;
+    EXPECT_EQ(run("frobnicate").status, 2);
+}
+
 TEST(CollectionReader, ExportRefusesWhatIsNotALevelFile)
 {
     Scratch s;
@@ -305,6 +326,13 @@ TEST(CollectionFolders, EachVolumeHasAFolderOfItsOwnFoundAgainFromAnyPath)
     EXPECT_EQ(second[0].title, "Corridor 40");
     EXPECT_TRUE(problems.empty());
     int status = 0;
+    // The level that cannot be played is named at every start, also when nothing is read again.
+    std::string with_skip = s.write("a/skip.xsb", corridors(0, 3) + "#####\n#@$ #\n#####\n");
+    for (int start = 0; start < 2; ++start) {
+        ToolRun r = run("import --collection " + with_skip + " " + (s.dir / "data").string());
+        EXPECT_NE(r.out.find("skip.xsb: level 4 (line 16) skipped: 1 boxes but 0 targets\n"), std::string::npos)
+            << r.out;
+    }
     EXPECT_EQ(open_volume(s, first, 4, &status).find("failed: pelmak-orvo: "), 0u);
     EXPECT_EQ(status, 1);
     EXPECT_NE(open_volume(s, first, 4).find("has 3 volumes of up to 40 levels; there is no volume 4"),

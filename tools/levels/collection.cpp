@@ -140,6 +140,16 @@ bool volume_done(const fs::path& volume, int levels)
     return done;
 }
 
+void print_skipped(const char* me, const std::string& path, const std::string& lines)
+{
+    for (size_t at = 0; at < lines.size();) {
+        size_t end = lines.find('\n', at);
+        if (end == std::string::npos) end = lines.size();
+        std::fprintf(stderr, "%s: %s: %s\n", me, path.c_str(), lines.substr(at, end - at).c_str());
+        at = end + 1;
+    }
+}
+
 std::string stem_of(const std::string& path)
 {
     std::string stem = fs::path(path).stem().string();
@@ -231,6 +241,7 @@ int open_collection(const std::string& path, const std::string& data_dir, int vo
             break;
         }
     size_t level_total = known.levels.size();
+    std::string skipped;   // one line per level skipped, said at every start
     if (same) {
         int volumes = volume_count(level_total);
         for (int v = 1; v <= volumes && same; ++v)
@@ -240,8 +251,9 @@ int open_collection(const std::string& path, const std::string& data_dir, int vo
         Opened opened = parse_collection(bytes);
         for (size_t i = 0; i < opened.levels.size(); ++i)
             if (!opened.levels[i].reason.empty())
-                std::fprintf(stderr, "%s: %s: level %zu (line %d) skipped: %s\n", me, path.c_str(), i + 1,
-                             opened.levels[i].line, opened.levels[i].reason.c_str());
+                skipped += "level " + std::to_string(i + 1) + " (line " + std::to_string(opened.levels[i].line) +
+                           ") skipped: " + opened.levels[i].reason + "\n";
+        print_skipped(me, path, skipped);
         if (opened.playable.empty()) {
             std::fprintf(stderr, "%s: %s holds no level this game can play%s\n", me, path.c_str(),
                          opened.levels.empty() ? " (no board of '#' walls was found)" : "");
@@ -343,7 +355,7 @@ int open_collection(const std::string& path, const std::string& data_dir, int vo
             else fs::remove(dane, ec);
         }
         for (int v = volumes + 1; v <= old_volumes; ++v) fs::remove_all(now.folder / volume_name(v), ec);
-        if (!write_known(now)) {
+        if (!write_known(now) || !write_atomically(now.folder / "skipped.txt", skipped)) {
             std::fprintf(stderr, "%s: cannot write %s\n", me, (now.folder / "collection.txt").c_str());
             return 1;
         }
@@ -351,6 +363,7 @@ int open_collection(const std::string& path, const std::string& data_dir, int vo
         level_total = hashes.size();
     }
 
+    if (same && read_whole_file((known.folder / "skipped.txt").string(), skipped)) print_skipped(me, path, skipped);
     const int volumes = volume_count(level_total);
     if (volume > volumes) {
         std::fprintf(stderr, "%s: %s has %d volume%s of up to %d levels; there is no volume %d\n", me, path.c_str(),
