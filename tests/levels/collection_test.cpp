@@ -155,8 +155,11 @@ std::string corridors(int first, int count)
         int len = 1 + i % 15, rows = 1 + i / 15;
         std::string wall(len + 4, '#');
         out += "Title: Corridor " + std::to_string(i) + "\n" + wall + "\n";
-        for (int r = 0; r < rows; ++r)
-            out += r == 0 ? "#@$" + std::string(len - 1, ' ') + ".#\n" : "#" + std::string(len + 2, ' ') + "#\n";
+        for (int r = 0; r < rows; ++r) {
+            out.append(r == 0 ? "#@$" : "#");
+            out.append(r == 0 ? len - 1 : len + 2, ' ');
+            out.append(r == 0 ? ".#\n" : "#\n");
+        }
         out += wall + "\n\n";
     }
     return out;

@@ -253,8 +253,8 @@ int open_collection(const std::string& path, const std::string& data_dir, int vo
             if (!opened.levels[i].reason.empty())
                 skipped += "level " + std::to_string(i + 1) + " (line " + std::to_string(opened.levels[i].line) +
                            ") skipped: " + opened.levels[i].reason + "\n";
-        print_skipped(me, path, skipped);
         if (opened.playable.empty()) {
+            print_skipped(me, path, skipped);
             std::fprintf(stderr, "%s: %s holds no level this game can play%s\n", me, path.c_str(),
                          opened.levels.empty() ? " (no board of '#' walls was found)" : "");
             return 1;
@@ -363,7 +363,7 @@ int open_collection(const std::string& path, const std::string& data_dir, int vo
         level_total = hashes.size();
     }
 
-    if (same && read_whole_file((known.folder / "skipped.txt").string(), skipped)) print_skipped(me, path, skipped);
+    if (same) read_whole_file((known.folder / "skipped.txt").string(), skipped);
     const int volumes = volume_count(level_total);
     if (volume > volumes) {
         std::fprintf(stderr, "%s: %s has %d volume%s of up to %d levels; there is no volume %d\n", me, path.c_str(),
@@ -380,6 +380,7 @@ int open_collection(const std::string& path, const std::string& data_dir, int vo
             }
         }
     }
+    print_skipped(me, path, skipped);
     std::printf("%s\n", (known.folder / volume_name(volume)).c_str());
     return 0;
 }
