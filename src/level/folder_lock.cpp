@@ -9,9 +9,9 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-// The folder that holds the progress: a player folder whose media/ is a link
-// shares it, and so shares the lock, with every folder linked the same way.
-constexpr const char* LOCKED_FOLDER = "media";
+// The working folder, the player's folder: locking the folder itself writes
+// nothing into it, so a read-only folder locks as well as any.
+constexpr const char* LOCKED_FOLDER = ".";
 
 // Open for the life of the process; closing it would drop the lock.
 static int lock_fd = -1;
@@ -19,7 +19,8 @@ static int lock_fd = -1;
 void lock_player_folder() {
     if (lock_fd >= 0) return;
     int fd = open(LOCKED_FOLDER, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    // Without media/ the start ends on its first missing file, with its own line.
+    // A folder that cannot be opened for reading cannot be played in either:
+    // the start ends on its first file, with its own line.
     if (fd < 0) return;
     if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
         lock_fd = fd;

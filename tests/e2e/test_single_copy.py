@@ -3,8 +3,8 @@ progress they know at their quit and undo the other's wins.
 
 A second start in the folder of a running game says so in one line and exits
 1 before it opens a window, leaving the progress as it was; so does a start
-from another folder whose media/ is a link to the same one. A start in a
-folder of its own runs beside it. Once the first copy is killed (SIGKILL: it
+there through another path to the same folder (a link). A start in a folder
+of its own runs beside it. Once the first copy is killed (SIGKILL: it
 runs no code of its own on the way out) the folder is free again: the next
 start plays, wins and saves.
 """
@@ -26,15 +26,17 @@ ROOM = "-\n" * 6 + """\
 PROGRESS = "0.002 2 0 1 1"
 
 
-def start_in(folder, env):
-    return subprocess.Popen([game_binary()], cwd=folder, env=env, stdout=subprocess.DEVNULL,
-                            stderr=subprocess.PIPE)
-
-
 def refused(results, what, folder, env, progress_before, game):
-    run = subprocess.run([game_binary()], cwd=folder, env=env, capture_output=True, timeout=120)
-    lines = [line for line in run.stderr.decode("utf-8", "replace").splitlines() if line.strip()]
-    results.check("%s: exit code 1" % what, run.returncode == 1, (run.returncode, lines))
+    second = subprocess.Popen([game_binary()], cwd=folder, env=env, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.PIPE)
+    try:
+        _, err = second.communicate(timeout=60)
+    except subprocess.TimeoutExpired:
+        # Still running a minute on: it was let in beside the first copy.
+        second.kill()
+        _, err = second.communicate()
+    lines = [line for line in err.decode("utf-8", "replace").splitlines() if line.strip()]
+    results.check("%s: exit code 1" % what, second.returncode == 1, (second.returncode, lines))
     results.check("%s: one line saying the game already runs there" % what,
                   len(lines) == 1 and lines[0].startswith("pelmak: ") and "already running" in lines[0]
                   and os.path.realpath(folder) in lines[0], lines)
@@ -58,12 +60,14 @@ def main():
         own = tempfile.mkdtemp(prefix="pelmak-own-")
         other = None
         try:
-            os.symlink(os.path.join(game.folder, "media"), os.path.join(linked, "media"))
-            refused(results, "a start from a folder linked to the same media/", linked, game.env, before, game)
+            os.symlink(game.folder, os.path.join(linked, "player"))
+            refused(results, "a start through a link to the same folder", os.path.join(linked, "player"), game.env,
+                    before, game)
 
             # A folder of its own is another player's: it starts beside the first.
             shutil.copytree(os.path.join(game.folder, "media"), os.path.join(own, "media"))
-            other = start_in(own, game.env)
+            other = subprocess.Popen([game_binary()], cwd=own, env=game.env, stdout=subprocess.DEVNULL,
+                                     stderr=subprocess.DEVNULL)
             time.sleep(8)
             results.check("a start in a folder of its own runs beside the first", other.poll() is None,
                           other.poll())
