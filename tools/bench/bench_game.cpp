@@ -6,6 +6,7 @@
 //   bench_game growth    the memory growth over 10,000 play frames
 //   bench_game idle      processor time of the play screen left untouched
 //   bench_game floor     the memory of a bare program that shows one picture
+//   bench_game f12       the memory held by 30 switches of the display mode
 //
 // The game's code runs unchanged. The program is linked with --wrap for a few
 // library calls (see CMakeLists.txt): the wrappers time them (the loads that
@@ -426,6 +427,31 @@ void bench_idle() {
     fprintf(stderr, "bench: %d play frames in %.0f ms at rest\n", frames, took);
 }
 
+// F12 thirty times on the first level, a play frame after each, the run
+// ending in the window it began in: the resident size before and after.
+// run-bench gives this mode a screen larger than the game's, so the full
+// screen is a scaled one.
+void bench_f12() {
+    mouse_scripted = true;
+    start_up();
+    load_progress();
+    start_level(1);
+    play_frame();
+    const int SWITCHES = 30;
+    double before = rss_mib(), cpu = cpu_ms();
+    for (int i = 0; i < SWITCHES; i++) {
+        toggle_display_mode();
+        play_frame();
+        fprintf(stderr, "bench: rss %.2f MiB after %d F12 (%d x %d)\n", rss_mib(), i + 1,
+                al_get_display_width(game_assets.display), al_get_display_height(game_assets.display));
+    }
+    double after = rss_mib();
+    figure("f12_rss_before_mb", before, "MiB");
+    figure("f12_rss_after_mb", after, "MiB");
+    figure("f12_rss_growth_mb", after - before, "MiB");
+    figure("f12_switch_cpu_ms", (cpu_ms() - cpu) / SWITCHES, "ms");
+}
+
 // The floor under the game's memory: the same display, one full-screen
 // picture drawn and flipped, nothing else.
 void bench_floor() {
@@ -449,8 +475,9 @@ int main(int argc, char** argv) {
     else if (mode == "growth") bench_growth();
     else if (mode == "idle") bench_idle();
     else if (mode == "floor") bench_floor();
+    else if (mode == "f12") bench_f12();
     else {
-        fprintf(stderr, "usage: bench_game startup|frames|growth|idle|floor\n");
+        fprintf(stderr, "usage: bench_game startup|frames|growth|idle|floor|f12\n");
         return 2;
     }
     return 0;
