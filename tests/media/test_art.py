@@ -112,9 +112,14 @@ def check_icons():
         check('icon %d is %d x %d RGBA with a see-through corner' % (size, size, size),
               im.size == (size, size) and im.mode == 'RGBA' and im.getpixel((0, 0))[3] == 0,
               (im.size, im.mode))
-    with tempfile.TemporaryDirectory(prefix='pelmak-icons-') as out:
-        run = subprocess.run(['/usr/bin/python3', os.path.join(ROOT, 'tools', 'art', 'make_icons.py'), out],
+    with tempfile.TemporaryDirectory(prefix='pelmak-icons-') as out, \
+            tempfile.TemporaryDirectory(prefix='pelmak-window-icon-') as window:
+        run = subprocess.run(['/usr/bin/python3', os.path.join(ROOT, 'tools', 'art', 'make_icons.py'), out, window],
                              capture_output=True, text=True, timeout=600)
+        made_icon = os.path.join(window, 'icon.png')
+        with open(os.path.join(MEDIA, 'icon.png'), 'rb') as a:
+            check('media/icon.png, the window\'s icon, is what make_icons.py makes',
+                  os.path.exists(made_icon) and a.read() == open(made_icon, 'rb').read())
         check('make_icons.py runs', run.returncode == 0, run.stderr[-800:])
         made = sorted(os.listdir(out)) if run.returncode == 0 else []
         check('make_icons.py makes exactly the committed icons', made == sorted(os.listdir(ICONS)), made)
