@@ -165,7 +165,18 @@ void display_to_game(int& x, int& y) {
 
 void draw_displayed_picture() {
     ALLEGRO_BITMAP* back = al_get_backbuffer(game_assets.display);
-    if (unscaled()) al_draw_bitmap(back, 0, 0, 0);
-    else
-        al_draw_scaled_bitmap(back, fit.x, fit.y, fit.width, fit.height, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, 0);
+    if (unscaled()) {
+        al_draw_bitmap(back, 0, 0, 0);
+        return;
+    }
+    // The library copies from the back buffer only as it stands (scaled, it
+    // stops the program): the picture goes through a copy of its own size.
+    ALLEGRO_BITMAP* target = al_get_target_bitmap();
+    ALLEGRO_BITMAP* copy = al_create_bitmap(fit.width, fit.height);
+    if (!copy) return;
+    al_set_target_bitmap(copy);
+    al_draw_bitmap_region(back, fit.x, fit.y, fit.width, fit.height, 0, 0, 0);
+    al_set_target_bitmap(target);
+    al_draw_scaled_bitmap(copy, 0, 0, fit.width, fit.height, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, 0);
+    al_destroy_bitmap(copy);
 }

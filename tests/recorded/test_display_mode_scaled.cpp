@@ -3,6 +3,8 @@
 // pixels, and the result screen's copy of the display taken from the picture
 // alone. The player makes the window 1600 x 900: scale 900 / 768 = 1.171875,
 // a picture 1200 pixels wide with bars of 200 at each side.
+#include <algorithm>
+
 #include <allegro5/allegro.h>
 
 #include "assets/assets.h"
@@ -88,20 +90,27 @@ RECORDED_TEST(DisplayScaled, PictureScaledWithBarsAndPointerMappedBack) {
 
 // The result screen starts from a copy of the frame on display: in a larger
 // window that is the picture between the bars, brought back to 1024 x 768.
+// Drawn for real: the library refuses some copies from the back buffer.
 RECORDED_TEST(DisplayScaled, ResultScreenCopiesThePictureAlone) {
     Run run = play({.input = [&](const Run& r, Held& held) {
-        widen_at_frame_one(r);
-        if (r.polling != Kind::keyboard) return;
-        if (r.in("show_result")) return held.press(ALLEGRO_KEY_ESCAPE);
-        if (r.frame >= 3) held.press(ALLEGRO_KEY_RIGHT);
-    }});
+                        widen_at_frame_one(r);
+                        if (r.polling != Kind::keyboard) return;
+                        if (r.in("show_result")) return held.press(ALLEGRO_KEY_ESCAPE);
+                        if (r.frame >= 3) held.press(ALLEGRO_KEY_RIGHT);
+                    },
+                    .draw = true});
     ASSERT_EQ(run.calls("show_result"), 1);
-    std::vector<Event> copies;
-    for (const Event& e : only(run.during("show_result"), Kind::picture))
-        if (e.picture == Pic::back_buffer) copies.push_back(e);
-    ASSERT_FALSE(copies.empty());
-    const Event& copy = copies.front();
-    EXPECT_EQ(copy.target, Pic::screen_buffer);
-    EXPECT_EQ((std::vector<float>{copy.sx, copy.sy, copy.sw, copy.sh}), (std::vector<float>{200, 0, 1200, 900}));
-    EXPECT_EQ((std::vector<float>{copy.x, copy.y, copy.w, copy.h}), (std::vector<float>{0, 0, 1024, 768}));
+    auto drawn = only(run.during("show_result"), Kind::picture);
+    auto from_back = std::find_if(drawn.begin(), drawn.end(), [](const Event& e) { return e.picture == Pic::back_buffer; });
+    ASSERT_NE(from_back, drawn.end());
+    // The picture alone, as it stands, into a copy of its size; that copy
+    // scaled into the screen buffer.
+    EXPECT_EQ((std::vector<float>{from_back->sx, from_back->sy, from_back->sw, from_back->sh, from_back->w,
+                                  from_back->h}),
+              (std::vector<float>{200, 0, 1200, 900, 1200, 900}));
+    ASSERT_NE(from_back + 1, drawn.end());
+    const Event& scaled = *(from_back + 1);
+    EXPECT_EQ(scaled.target, Pic::screen_buffer);
+    EXPECT_EQ((std::vector<float>{scaled.sw, scaled.sh, scaled.x, scaled.y, scaled.w, scaled.h}),
+              (std::vector<float>{1200, 900, 0, 0, 1024, 768}));
 }
