@@ -1,10 +1,12 @@
 /* Preloaded into the real game: finds the calls that write the progress file
  * and ends the game at each of them in turn.
  *
- * The calls watched are those that change or sync the progress file, its
- * temporary neighbours (names starting with "dane.txt") and their folder:
- * opens for writing, writes, syncs, closes, renames, unlinks, and the stdio
- * calls a save could use instead. PELMAK_CRASH_FOLDER names the folder.
+ * The calls watched are those that change or sync the progress file or its
+ * temporary neighbours (names starting with "dane.txt"), and the syncs of
+ * their folder: opens for writing, writes, syncs, closes, renames, unlinks,
+ * and the stdio calls a save could use instead. Opening and closing the
+ * folder change nothing and are not points (the game also holds the folder
+ * open for its lock). PELMAK_CRASH_FOLDER names the folder.
  *
  * PELMAK_CRASH_MODE:
  *   count  writes one line per watched call to PELMAK_CRASH_LOG.
@@ -297,15 +299,17 @@ static int watched_open(int dirfd, const char* path, int flags, char* what, size
     return NONE;
 }
 
+/* Opened silently; only its syncs are points. */
+static int folder_open(int kind) { return kind == FOLDER; }
+
 static int open_common(int dirfd, const char* path, int flags, mode_t mode) {
     char what[128], name[64];
     int kind = watched_open(dirfd, path, flags, what, sizeof what, name);
-    if (kind != NONE) before(what);
+    int point = kind != NONE && !folder_open(kind);
+    if (point) before(what);
     int fd = (int)syscall(SYS_openat, dirfd, path, flags, mode);
-    if (kind != NONE) {
-        track(fd, kind, name);
-        after();
-    }
+    if (kind != NONE) track(fd, kind, name);
+    if (point) after();
     return fd;
 }
 
@@ -368,6 +372,10 @@ int ftruncate(int fd, off_t size) { FD_CALL("ftruncate", fd, REAL(ftruncate)(fd,
 int ftruncate64(int fd, off_t size) { FD_CALL("ftruncate", fd, REAL(ftruncate64)(fd, size)); }
 
 int close(int fd) {
+    if (tracked(fd) && fd_kind[fd] == FOLDER) {
+        fd_kind[fd] = NONE;
+        return REAL(close)(fd);
+    }
     int watched = tracked(fd);
     if (watched) {
         char what[128];

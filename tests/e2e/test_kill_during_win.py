@@ -5,8 +5,8 @@ and once both saves are done, those after it.
 The real game wins level 1 of a two-level file by one push (Right), with the
 library crash_points.c preloaded:
 - a count run lists the win's file calls (the opens, writes, syncs, closes
-  and renames of the progress file, its temporary file and its folder) and
-  checks the file holds the win afterwards;
+  and renames of the progress file and its temporary file, and the syncs of
+  their folder) and checks the file holds the win afterwards;
 - a kill run forks the game at the first of those calls, once per point, and
   kills each copy with SIGKILL just before its Nth call (the last copy just
   after the last call): every point of the sequence is ended once;
@@ -126,9 +126,9 @@ def points_of(lines, calls):
 
 
 def last_save_starts(calls):
-    """Index of the first call of the win's last save: saves end with the close
+    """Index of the first call of the win's last save: saves end with the sync
     of their folder, so the last save starts after the one before it."""
-    ends = [i for i, call in enumerate(calls) if call == "close(folder)"]
+    ends = [i for i, call in enumerate(calls) if call == "fsync(folder)"]
     return ends[-2] + 1 if len(ends) >= 2 else 0
 
 
