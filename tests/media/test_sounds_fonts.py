@@ -5,12 +5,16 @@ Cues: 16-bit PCM WAV at 44.1 kHz, within their length limits, mastered with
 the headroom their playback gain needs.  Music: decodes with Allegro's
 acodec add-on (as al_load_sample does at start-up) to a 2-3 minute track.
 Fonts: TrueType outlines (glyf), loadable by Allegro at the game's sizes.
+And the committed sounds are what tools/sound/make_sound.py makes, byte for
+byte (it runs once more into a temp folder).
 Prints 'N passed, M failed' last; exits 1 on any failure.
 """
 import ctypes
 import ctypes.util
 import os
+import subprocess
 import sys
+import tempfile
 import time
 import wave
 
@@ -141,7 +145,21 @@ def check_fonts(core):
           os.path.exists(os.path.join(MEDIA, 'fonts-LICENSE.txt')))
 
 
+def check_regenerated():
+    """The sound generator is seeded: a fresh run gives the committed bytes."""
+    with tempfile.TemporaryDirectory(prefix='pelmak-sounds-') as out:
+        run = subprocess.run(['/usr/bin/python3', os.path.join(ROOT, 'tools', 'sound', 'make_sound.py'), out],
+                             capture_output=True, text=True, timeout=900)
+        check('make_sound.py runs', run.returncode == 0, run.stderr[-800:])
+        made = sorted(os.listdir(out)) if run.returncode == 0 else []
+        check('make_sound.py makes the four sounds', made == ['Lumavale.ogg', 's0.wav', 's2.wav', 's3.wav'], made)
+        for name in made:
+            with open(os.path.join(out, name), 'rb') as a, open(os.path.join(MEDIA, name), 'rb') as b:
+                check('media/%s is what the generator makes, byte for byte' % name, a.read() == b.read())
+
+
 def main():
+    check_regenerated()
     for cue in CUES:
         check_cue(*cue)
     try:
