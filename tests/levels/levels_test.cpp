@@ -248,7 +248,7 @@ TEST(Analyzer, RiskAndDeadPositions)
     // positions are lost without looking so. Risk follows the solution shipped
     // (8 moves), which meets one position where one of two plausible pushes
     // loses; the other push-optimal order meets none, so a mean over the
-    // solutions (0.5) or the least risk (0) would show here.
+    // solutions (0.5) would show here, and the least risk is that order's 0.
     LevelAnalysis a = analyze_level(one_level("######\n#    #\n# $$ #\n#. .@#\n######\n"), AnalyzeOptions());
     ASSERT_TRUE(a.solvable);
     EXPECT_EQ(a.pushes, 3);
@@ -256,12 +256,67 @@ TEST(Analyzer, RiskAndDeadPositions)
     EXPECT_EQ(a.solvable_positions, 9u);
     EXPECT_EQ(a.moves, 8);
     EXPECT_NEAR(a.risk, 1.0, 1e-9);
+    EXPECT_NEAR(a.least_risk, 0.0, 1e-9);
     // a level with no wrong push has no risk
     EXPECT_EQ(analyze_level(one_level("#######\n#@$   .#\n#######\n"), AnalyzeOptions()).risk, 0.0);
     // too many positions for the cap: nothing is claimed
     LevelAnalysis capped = analyze_level(one_level("######\n#    #\n# $$ #\n#. .@#\n######\n"), {5, true});
     EXPECT_TRUE(capped.capped);
     EXPECT_FALSE(capped.solvable);
+}
+
+// Revisits among the fewest-push solutions against those over every solution:
+// a longer way round can spare a return to a box.
+TEST(Analyzer, RevisitsOverAnySolution)
+{
+    struct Case {
+        const char* name;
+        const char* xsb;
+        int revisits, revisits_any;
+    } cases[] = {
+        {"one straight haul", "#######\n#@$   .#\n#######\n", 0, 0},
+        {"the lower box comes back", "####\n#  #\n# $###\n# $ @#\n#    #\n#  ..#\n######\n", 1, 1},
+        {"a home box in the only way in", "######\n#.####\n#*   #\n#  $@#\n#    #\n######\n", 0, 0},
+        // the fewest pushes go back to a box twice; round by the top row once
+        {"the top row spares a return",
+         "#########\n#     # #\n#   ## .#\n# #$$  .#\n# . $#  #\n### @  ##\n#########\n", 2, 1},
+    };
+    for (const auto& c : cases) {
+        LevelAnalysis a = analyze_level(one_level(c.xsb), AnalyzeOptions());
+        ASSERT_TRUE(a.solvable) << c.name;
+        EXPECT_EQ(a.revisits, c.revisits) << c.name;
+        EXPECT_EQ(a.revisits_any, c.revisits_any) << c.name;
+    }
+}
+
+// Motifs: targets in one place and one floor inside another, under turns.
+TEST(Analyzer, SharedTargetsAndFloorInsideAnother)
+{
+    LevelGrid room = one_level(ROOM);
+    LevelGrid turned;
+    for (int c = 0; c < GRID_COLUMNS; ++c)
+        for (int r = 0; r < GRID_ROWS; ++r) turned.code[c][r] = room.code[GRID_COLUMNS - 1 - c][GRID_ROWS - 1 - r];
+    struct Case {
+        const char* name;
+        LevelGrid other;
+        double targets, inside;
+    } cases[] = {
+        {"the room turned", turned, 1.0, 1.0},
+        // one target of two in place; the corridor fits along the room's top row
+        {"a corridor", one_level("#######\n#@$   .#\n#######\n"), 0.5, 1.0},
+        // a cell longer than that row: 6 of its 7 cells fit
+        {"a longer corridor", one_level("########\n#@$    .#\n########\n"), 0.5, 6.0 / 7},
+        // the same floor, the second target a row lower
+        {"a target moved", one_level("########\n#.     #\n# $ $.##\n#  @  #\n#######\n"), 0.5, 1.0},
+        // two rows of the room with both its targets
+        {"a smaller room", one_level("#######\n#.   .#\n#$$@  #\n#######\n"), 1.0, 1.0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_NEAR(target_overlap(room, c.other), c.targets, 1e-9) << c.name;
+        EXPECT_NEAR(target_overlap(c.other, room), c.targets, 1e-9) << c.name;
+        EXPECT_NEAR(floor_containment(room, c.other), c.inside, 1e-9) << c.name;
+        EXPECT_NEAR(floor_containment(c.other, room), c.inside, 1e-9) << c.name;
+    }
 }
 
 TEST(Analyzer, NearDuplicatesUnderTurnsAndMirrors)

@@ -20,6 +20,24 @@ constexpr double ANY = 1e9;
 // the line against losing any.
 constexpr int PLANNED_SLOTS_WITHIN_BANDS = 40;
 
+// Rules the set does not meet yet: each line holds what the shipped set
+// meets against losing any, beside what the plan asks for (the test prints
+// the levels that fall short).
+// Slots 20 to 40 within their risk band along the least-risk fewest-push
+// line: the plan asks for 15 of 21.
+constexpr int LEAST_RISK_SLOTS_WITHIN_BAND = 1;
+// Levels whose opening offers two or more first pushes that keep them
+// solvable: the plan asks for 12.
+constexpr int LEVELS_WITH_AN_OPENING_CHOICE = 6;
+// Pairs of slots 25 to 40 sharing a motif (target overlap 0.7 or more, or
+// 80% of one floor inside the other): the plan asks for none.
+constexpr int LATE_MOTIF_PAIRS = 41;
+// Slots from 20 on above 60% solvable: the plan asks for none.
+constexpr int FORGIVING_LATE_SLOTS = 3;
+// Slots outside their revisit band when a solution may take extra pushes
+// (the reading the bands were drawn with): the plan asks for none.
+constexpr int SLOTS_OUTSIDE_REVISITS_OVER_ANY_SOLUTION = 5;
+
 struct Slot {
     int boxes_lo, boxes_hi;
     int pushes_lo, pushes_hi;
@@ -157,6 +175,46 @@ TEST(ShippedLevels, MeetThePlan)
     }
     std::printf("%d of 40 levels within every band of the plan\n", in_bands);
     EXPECT_GE(in_bands, PLANNED_SLOTS_WITHIN_BANDS);
+
+    int least_risk_in_band = 0, opening_choices = 0, forgiving = 0, revisits_any_out = 0;
+    for (size_t i = 0; i < levels.size(); ++i) {
+        const LevelAnalysis& a = results[i];
+        const Slot& p = PLAN[i];
+        const int n = static_cast<int>(i + 1);
+        if (a.first_solvable >= 2) ++opening_choices;
+        if (a.revisits_any < p.revisits_lo || a.revisits_any > p.revisits_hi) {
+            ++revisits_any_out;
+            std::printf("level %d: %d revisits over any solution, not in %d-%d\n", n, a.revisits_any, p.revisits_lo,
+                        p.revisits_hi);
+        }
+        if (n < 20) continue;
+        if (a.least_risk >= p.risk_lo - 1e-9 && a.least_risk <= p.risk_hi + 1e-9) ++least_risk_in_band;
+        else std::printf("level %d: least risk %.1f not in %g-%g\n", n, a.least_risk, p.risk_lo, p.risk_hi);
+        if (a.solvable_share > 0.60 + 1e-9) {
+            ++forgiving;
+            std::printf("level %d: %.0f%% solvable\n", n, 100 * a.solvable_share);
+        }
+    }
+    int late_motifs = 0;
+    for (size_t i = 24; i < levels.size(); ++i)
+        for (size_t j = i + 1; j < levels.size(); ++j) {
+            const double targets = target_overlap(levels[i], levels[j]);
+            const double inside = floor_containment(levels[i], levels[j]);
+            if (targets < SAME_TARGET_LAYOUT - 1e-9 && inside < FLOOR_INSIDE_ANOTHER - 1e-9) continue;
+            ++late_motifs;
+            std::printf("levels %zu and %zu share a motif: targets %.2f, floor %.0f%% inside\n", i + 1, j + 1, targets,
+                        100 * inside);
+        }
+    std::printf("%d of slots 20-40 within their risk band on the least-risk line (plan: 15)\n"
+                "%d levels with two or more solvable first pushes (plan: 12)\n"
+                "%d pairs of slots 25-40 sharing a motif, %d slots from 20 on above 60%% solvable, "
+                "%d slots outside their revisits over any solution (plan: none of each)\n",
+                least_risk_in_band, opening_choices, late_motifs, forgiving, revisits_any_out);
+    EXPECT_GE(least_risk_in_band, LEAST_RISK_SLOTS_WITHIN_BAND);
+    EXPECT_GE(opening_choices, LEVELS_WITH_AN_OPENING_CHOICE);
+    EXPECT_LE(late_motifs, LATE_MOTIF_PAIRS);
+    EXPECT_LE(forgiving, FORGIVING_LATE_SLOTS);
+    EXPECT_LE(revisits_any_out, SLOTS_OUTSIDE_REVISITS_OVER_ANY_SOLUTION);
 
     // the last eight leave most positions lost
     for (size_t i = 32; i < levels.size(); ++i)

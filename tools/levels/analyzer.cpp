@@ -368,6 +368,78 @@ double haul_share(const LevelMap& m, const std::vector<std::pair<int, int>>& pus
 
 GridCell grid_cell(const LevelMap& m, int c) { return {m.column[c], m.row[c]}; }
 
+double position_risk(const Graph& g, uint32_t u)
+{
+    int plausible = 0, solvable = 0;
+    for (uint32_t e = g.first_edge[u]; e < g.first_edge[u + 1]; ++e) {
+        ++plausible;
+        solvable += g.dist[g.edges[e].child] >= 0;
+    }
+    return std::log2(static_cast<double>(plausible) / solvable);
+}
+
+// Positions of push-optimal solutions come layer by layer, so one pass in
+// that order finds the cheapest way to each.
+double least_risk(const Graph& g, const OptimalPaths& p)
+{
+    std::vector<double> best(p.nodes.size(), INFINITY);
+    best[0] = 0;
+    double goal = INFINITY;
+    for (size_t q = 0; q < p.nodes.size(); ++q) {
+        const uint32_t u = p.nodes[q];
+        if (g.dist[u] == 0) {
+            goal = std::min(goal, best[q]);
+            continue;
+        }
+        const double here = best[q] + position_risk(g, u);
+        for (uint32_t e = g.first_edge[u]; e < g.first_edge[u + 1]; ++e) {
+            const uint32_t v = g.edges[e].child;
+            if (g.dist[v] == g.dist[u] - 1) best[p.index[v]] = std::min(best[p.index[v]], here);
+        }
+    }
+    return goal;
+}
+
+// Fewest runs of pushes of one box over every solution, however long: a
+// search over (position, box last pushed) where only a change of box costs.
+int fewest_runs_any(const LevelMap& m, const Graph& g)
+{
+    const int k = g.space.k;
+    if (g.dist[0] == 0) return 0;
+    // state: position * (k + 1) + the index of the box pushed last, k before any push
+    auto state = [&](uint32_t node, int box) { return static_cast<uint32_t>(node * (k + 1) + box); };
+    std::vector<uint16_t> cost(g.space.size() * (k + 1), UINT16_MAX);
+    cost[state(0, k)] = 0;
+    std::vector<uint32_t> now{state(0, k)}, later;   // this cost, one more
+    for (uint16_t runs = 0; !now.empty(); ++runs) {
+        for (size_t q = 0; q < now.size(); ++q) {
+            const uint32_t st = now[q];
+            if (cost[st] != runs) continue;
+            const uint32_t u = st / (k + 1);
+            const int last = static_cast<int>(st % (k + 1));
+            if (g.dist[u] == 0) return runs;
+            const uint8_t* pos = g.space.at(u);
+            for (uint32_t e = g.first_edge[u]; e < g.first_edge[u + 1]; ++e) {
+                const Edge& edge = g.edges[e];
+                if (g.dist[edge.child] < 0) continue;
+                const uint8_t* child = g.space.at(edge.child);
+                const int to = m.next[edge.from][edge.dir];
+                const int moved = static_cast<int>(std::find(child, child + k, to) - child);
+                const bool same = last < k && pos[last] == edge.from;
+                const uint32_t next = state(edge.child, moved);
+                const uint16_t c = static_cast<uint16_t>(runs + (same ? 0 : 1));
+                if (c < cost[next]) {
+                    cost[next] = c;
+                    (same ? now : later).push_back(next);
+                }
+            }
+        }
+        now.swap(later);
+        later.clear();
+    }
+    return -1;
+}
+
 } // namespace
 
 LevelAnalysis analyze_level(const LevelGrid& level, const AnalyzeOptions& options)
@@ -416,15 +488,9 @@ LevelAnalysis analyze_level(const LevelGrid& level, const AnalyzeOptions& option
     // each position of that solution, the pushes that look fine against those
     // that keep the level solvable.
     a.risk = 0;
-    for (uint32_t w = goal; ways[w].prev != UINT32_MAX; w = ways[w].prev) {
-        const uint32_t u = ways[ways[w].prev].node;
-        int plausible = 0, solvable = 0;
-        for (uint32_t e = g.first_edge[u]; e < g.first_edge[u + 1]; ++e) {
-            ++plausible;
-            solvable += g.dist[g.edges[e].child] >= 0;
-        }
-        a.risk += std::log2(static_cast<double>(plausible) / solvable);
-    }
+    for (uint32_t w = goal; ways[w].prev != UINT32_MAX; w = ways[w].prev) a.risk += position_risk(g, ways[ways[w].prev].node);
+    a.least_risk = least_risk(g, p);
+    const int runs_any = fewest_runs_any(m, g);
     a.solution = spell(m, s, pushes);
     a.moves = static_cast<int>(a.solution.size());
     a.solution_changes = ways[goal].changes;
@@ -435,9 +501,11 @@ LevelAnalysis analyze_level(const LevelGrid& level, const AnalyzeOptions& option
     // A home box that never moves is a wall standing on a target: with it
     // walled in, the level either keeps its fewest pushes or it does not.
     a.must_move = 0;
+    int must_move_any = 0;
     for (int b : m.start_boxes) {
         if (!m.target[b]) {
             ++a.must_move;
+            ++must_move_any;
             continue;
         }
         LevelGrid frozen = level;
@@ -445,6 +513,7 @@ LevelAnalysis analyze_level(const LevelGrid& level, const AnalyzeOptions& option
         AnalyzeOptions quick = options;
         quick.full = false;
         LevelAnalysis f = analyze_level(frozen, quick);
+        if (!f.error.empty() || (!f.capped && !f.solvable)) ++must_move_any;
         if (f.error.empty() && !f.capped && f.solvable && f.pushes == a.pushes) {
             a.decoration.push_back(grid_cell(m, b));
         } else {
@@ -453,6 +522,7 @@ LevelAnalysis analyze_level(const LevelGrid& level, const AnalyzeOptions& option
         }
     }
     a.revisits = a.fewest_changes + 1 - a.must_move;
+    a.revisits_any = runs_any - must_move_any;
     return a;
 }
 
@@ -460,21 +530,22 @@ namespace {
 
 using Shape = std::vector<std::pair<int, int>>;
 
-Shape floor_shape(const LevelGrid& level)
+// Floor cells, or only the targets, of a level.
+Shape level_shape(const LevelGrid& level, bool targets_only)
 {
     Shape cells;
     LevelMap m;
     std::string reason;
     if (!build_level_map(level, m, reason)) return cells;
-    for (int c = 0; c < m.cells; ++c) cells.push_back({m.column[c], m.row[c]});
+    for (int c = 0; c < m.cells; ++c)
+        if (!targets_only || m.target[c]) cells.push_back({m.column[c], m.row[c]});
     return cells;
 }
 
-} // namespace
-
-double floor_overlap(const LevelGrid& a, const LevelGrid& b)
+// Most cells of b that land on cells of a, over the eight turns and mirrors
+// of b and every shift that lays it across a.
+int best_common(const Shape& fa, const Shape& fb)
 {
-    Shape fa = floor_shape(a), fb = floor_shape(b);
     if (fa.empty() || fb.empty()) return 0;
     constexpr int SIDE = GRID_COLUMNS + GRID_ROWS;
     std::vector<char> grid_a(SIDE * SIDE, 0);
@@ -487,8 +558,9 @@ double floor_overlap(const LevelGrid& a, const LevelGrid& b)
         a_max_r = std::max(a_max_r, r);
     }
     int best = 0;
+    Shape turned;
     for (int t = 0; t < 8; ++t) {
-        Shape turned;
+        turned.clear();
         int min_x = SIDE, min_y = SIDE, max_x = -SIDE, max_y = -SIDE;
         for (auto [c, r] : fb) {
             int x = c, y = r;
@@ -501,7 +573,6 @@ double floor_overlap(const LevelGrid& a, const LevelGrid& b)
             max_x = std::max(max_x, x);
             max_y = std::max(max_y, y);
         }
-        // every shift that lays the turned floor across the other
         for (int dx = a_min_c - max_x; dx <= a_max_c - min_x; ++dx)
             for (int dy = a_min_r - max_y; dy <= a_max_r - min_y; ++dy) {
                 int common = 0;
@@ -512,5 +583,29 @@ double floor_overlap(const LevelGrid& a, const LevelGrid& b)
                 best = std::max(best, common);
             }
     }
+    return best;
+}
+
+} // namespace
+
+double floor_overlap(const LevelGrid& a, const LevelGrid& b)
+{
+    Shape fa = level_shape(a, false), fb = level_shape(b, false);
+    if (fa.empty() || fb.empty()) return 0;
+    const int best = best_common(fa, fb);
     return static_cast<double>(best) / (fa.size() + fb.size() - best);
+}
+
+double target_overlap(const LevelGrid& a, const LevelGrid& b)
+{
+    Shape ta = level_shape(a, true), tb = level_shape(b, true);
+    if (ta.empty() || tb.empty()) return 0;
+    return static_cast<double>(best_common(ta, tb)) / std::max(ta.size(), tb.size());
+}
+
+double floor_containment(const LevelGrid& a, const LevelGrid& b)
+{
+    Shape fa = level_shape(a, false), fb = level_shape(b, false);
+    if (fa.empty() || fb.empty()) return 0;
+    return static_cast<double>(best_common(fa, fb)) / std::min(fa.size(), fb.size());
 }

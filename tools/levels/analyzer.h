@@ -32,10 +32,18 @@ struct LevelAnalysis {
     int fewest_changes = 0;     // turns from one box to another
     int must_move = 0;          // boxes every push-optimal solution moves
     int revisits = 0;           // fewest runs of pushes of one box, less must_move
+    // The same over every solution, extra pushes allowed: fewest runs of one
+    // box, less the boxes no solution can leave where they stand.
+    int revisits_any = 0;
     // Bits of risk along the solution to ship (below): log2(plausible pushes /
     // pushes that keep the level solvable) at each of its positions, summed.
     double risk = 0;
+    // The least risk over all push-optimal solutions: the easiest fewest-push
+    // line a player can find.
+    double least_risk = 0;
     // The first push from the start: every legal one falls in exactly one class.
+    // first_solvable (plausible and keeping the level solvable) counts the
+    // opening's real choices.
     int first_legal = 0, first_obviously_dead = 0, first_dead = 0, first_solvable = 0;
     double solvable_share = 0;
     std::vector<GridCell> unused;       // floor no push-optimal solution touches
@@ -54,3 +62,11 @@ LevelAnalysis analyze_level(const LevelGrid& level, const AnalyzeOptions& option
 // union), best over the eight turns and mirrors and every shift.
 double floor_overlap(const LevelGrid& a, const LevelGrid& b);
 constexpr double NEAR_DUPLICATE_OVERLAP = 0.8;
+
+// Motifs across a file, best over the eight turns and mirrors and every shift:
+// targets in one place over the targets of the larger layout, and the share of
+// the smaller floor that fits inside the other.
+double target_overlap(const LevelGrid& a, const LevelGrid& b);
+double floor_containment(const LevelGrid& a, const LevelGrid& b);
+constexpr double SAME_TARGET_LAYOUT = 0.7;
+constexpr double FLOOR_INSIDE_ANOTHER = 0.8;

@@ -257,6 +257,24 @@ std::string json_escape(const std::string& text)
     return out;
 }
 
+// Pairs of levels that share a motif: most targets in one place, or most of
+// one floor inside the other.
+void print_motifs(const std::vector<LevelGrid>& levels)
+{
+    std::printf("motifs: target overlap >= %.1f or floor inside another >= %.0f%%\n", SAME_TARGET_LAYOUT,
+                100 * FLOOR_INSIDE_ANOTHER);
+    int pairs = 0;
+    for (size_t i = 0; i < levels.size(); ++i)
+        for (size_t j = i + 1; j < levels.size(); ++j) {
+            const double targets = target_overlap(levels[i], levels[j]);
+            const double inside = floor_containment(levels[i], levels[j]);
+            if (targets < SAME_TARGET_LAYOUT && inside < FLOOR_INSIDE_ANOTHER) continue;
+            std::printf("  %02zu %02zu  targets %.2f  floor %3.0f%%\n", i + 1, j + 1, targets, 100 * inside);
+            ++pairs;
+        }
+    if (!pairs) std::printf("  none\n");
+}
+
 int command_analyze(const std::string& path, int only, bool json, size_t cap, unsigned threads)
 {
     std::vector<LevelGrid> levels;
@@ -299,8 +317,8 @@ int command_analyze(const std::string& path, int only, bool json, size_t cap, un
     int failed = 0;
     if (json) std::printf("[\n");
     else
-        std::printf("lvl box cell  push  move chg rev  first l/o/d/s  risk  solv%%  positions unused decor home haul%%"
-                    "  twins\n");
+        std::printf("lvl box cell  push  move chg rev rev*  first l/o/d/s  risk lrisk  solv%%  positions unused decor home"
+                    " haul%%  twins\n");
     for (size_t n = 0; n < wanted.size(); ++n) {
         const int i = wanted[n];
         const LevelAnalysis& a = results[i];
@@ -322,13 +340,14 @@ int command_analyze(const std::string& path, int only, bool json, size_t cap, un
             std::printf("\"capped\": %s, \"solvable\": %s, \"boxes\": %d, \"floor\": %d, \"positions\": %zu, "
                         "\"solvable_positions\": %zu, \"solvable_share\": %.4f, \"pushes\": %d, \"moves\": %d, "
                         "\"fewest_box_changes\": %d, \"solution_box_changes\": %d, \"must_move\": %d, "
-                        "\"revisits\": %d, \"risk_bits\": %.3f, \"first_pushes\": {\"legal\": %d, "
+                        "\"revisits\": %d, \"revisits_any_solution\": %d, \"risk_bits\": %.3f, \"least_risk_bits\": %.3f, "
+                        "\"first_pushes\": {\"legal\": %d, "
                         "\"obviously_dead\": %d, \"dead\": %d, \"solvable\": %d}, \"haul_share\": %.4f, "
                         "\"unused\": %s, \"decoration\": %s, \"home_boxes_leave\": %s, \"near_duplicates\": %s, "
                         "\"solution\": \"%s\"}%s\n",
                         a.capped ? "true" : "false", a.solvable ? "true" : "false", a.boxes, a.floor, a.positions,
                         a.solvable_positions, a.solvable_share, a.pushes, a.moves, a.fewest_changes,
-                        a.solution_changes, a.must_move, a.revisits, a.risk, a.first_legal, a.first_obviously_dead,
+                        a.solution_changes, a.must_move, a.revisits, a.revisits_any, a.risk, a.least_risk, a.first_legal, a.first_obviously_dead,
                         a.first_dead, a.first_solvable, a.haul_share, cells_json(a.unused).c_str(),
                         cells_json(a.decoration).c_str(), cells_json(a.home_leaves).c_str(), twin_json.c_str(),
                         a.solution.c_str(), n + 1 < wanted.size() ? "," : "");
@@ -344,15 +363,16 @@ int command_analyze(const std::string& path, int only, bool json, size_t cap, un
             char first[24];
             std::snprintf(first, sizeof first, "%d/%d/%d/%d", a.first_legal, a.first_obviously_dead, a.first_dead,
                           a.first_solvable);
-            std::printf("%02d  %3d %4d %5d %5d %3d %3d  %13s %5.1f %5.1f %10zu %6zu %5zu %4zu %5.1f  %s\n", i + 1,
-                        a.boxes, a.floor, a.pushes, a.moves, a.fewest_changes, a.revisits, first, a.risk,
-                        100 * a.solvable_share, a.positions, a.unused.size(), a.decoration.size(),
+            std::printf("%02d  %3d %4d %5d %5d %3d %3d %4d  %13s %5.1f %5.1f %5.1f %10zu %6zu %5zu %4zu %5.1f  %s\n",
+                        i + 1, a.boxes, a.floor, a.pushes, a.moves, a.fewest_changes, a.revisits, a.revisits_any, first,
+                        a.risk, a.least_risk, 100 * a.solvable_share, a.positions, a.unused.size(), a.decoration.size(),
                         a.home_leaves.size(), 100 * a.haul_share, twin_text.c_str());
             if (!a.unused.empty()) std::printf("      unused: %s\n", cells_text(a.unused).c_str());
             if (!a.decoration.empty()) std::printf("      decoration: %s\n", cells_text(a.decoration).c_str());
         }
     }
     if (json) std::printf("]\n");
+    else if (wanted.size() > 1) print_motifs(levels);
     return failed ? 1 : 0;
 }
 
