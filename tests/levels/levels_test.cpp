@@ -440,6 +440,33 @@ TEST(Sweep, PicksAStartInTheBandsAndKeepsTheRoom)
     EXPECT_FALSE(sweep_room(room, options, {room}, again));
 }
 
+// A mirrored room gives only mirrored starts when asked: boxes in mirrored
+// pairs, the player on the middle column; a room that is not mirrored, none.
+TEST(Sweep, MirroredStartsOfAMirroredRoom)
+{
+    const LevelGrid room = one_level("#########\n#.     .#\n#  # #  #\n#  $@$  #\n#########\n");
+    SweepOptions options;
+    options.bands.pushes = {1, 100};
+    bool capped = false;
+    const auto all = estimate_starts(room, options, capped);
+    options.mirror = true;
+    const auto mirrored = estimate_starts(room, options, capped);
+    ASSERT_FALSE(mirrored.empty());
+    EXPECT_LT(mirrored.size(), all.size());
+    const RoomBounds b = room_bounds(room);
+    for (const SweptStart& s : mirrored) {
+        for (int c = b.min_c; c <= b.max_c; ++c)
+            for (int r = b.min_r; r <= b.max_r; ++r) {
+                const int m = b.min_c + b.max_c - c;
+                EXPECT_EQ(code_has_box(s.grid.code[c][r]), code_has_box(s.grid.code[m][r])) << format_xsb_level(s.grid);
+                if (code_is_player(s.grid.code[c][r])) {
+                    EXPECT_EQ(2 * c, b.min_c + b.max_c) << format_xsb_level(s.grid);
+                }
+            }
+    }
+    EXPECT_TRUE(estimate_starts(one_level(ROOM), options, capped).empty());
+}
+
 TEST(ShippedLevels, FileIsImportedFromTheSources)
 {
     std::string xsb, shipped;

@@ -113,7 +113,8 @@ bool read_levels(const std::string& path, std::vector<LevelGrid>& levels)
     std::vector<LevelProblem> problems;
     if (path.size() > 4 && path.compare(path.size() - 4, 4, ".xsb") == 0) levels = parse_xsb(bytes, problems);
     else levels = parse_level_file(bytes, problems);
-    return problems.empty();
+    // rooms drawn without boxes are levels only once a start is found
+    return !levels.empty();
 }
 
 bool read_level_and_avoid(const std::string& file, int level, const std::string& avoid_file, int replaces,

@@ -247,6 +247,40 @@ std::vector<SweptStart> estimate_starts(const LevelGrid& room, const SweepOption
         }
     }
     if (capped) return out;
+    // the mirror of each cell: left to right when the room is so mirrored,
+    // else top to bottom; `middle` is twice the middle line across it
+    std::vector<int> mirror_of(map.cells, -1);
+    bool across = false;   // the mirror line runs across the room (top to bottom)
+    int middle = 0, middle_other = 0;
+    if (options.mirror) {
+        int lo = GRID_COLUMNS, hi = 0, top = GRID_ROWS, bottom = 0;
+        for (int c = 0; c < map.cells; ++c) {
+            lo = std::min(lo, map.column[c]);
+            hi = std::max(hi, map.column[c]);
+            top = std::min(top, map.row[c]);
+            bottom = std::max(bottom, map.row[c]);
+        }
+        auto mirrored = [&](bool rows) {
+            for (int c = 0; c < map.cells; ++c) {
+                const int mc = rows ? map.column[c] : lo + hi - map.column[c];
+                const int mr = rows ? top + bottom - map.row[c] : map.row[c];
+                if (mc < 0 || mc >= GRID_COLUMNS || mr < 0 || mr >= GRID_ROWS) return false;
+                mirror_of[c] = map.cell_at[mc][mr];
+                if (mirror_of[c] < 0 || map.target[mirror_of[c]] != map.target[c]) return false;
+            }
+            return true;
+        };
+        if (mirrored(false)) {
+            middle = lo + hi;
+            middle_other = top + bottom;
+        } else if (mirrored(true)) {
+            across = true;
+            middle = top + bottom;
+            middle_other = lo + hi;
+        } else {
+            return out;   // not a mirrored room
+        }
+    }
     s.nodes.resize(s.keys.size());
     const SlotBands& b = options.bands;
     for (uint32_t n = 0; n < s.keys.size(); ++n) {
@@ -256,8 +290,22 @@ std::vector<SweptStart> estimate_starts(const LevelGrid& room, const SweepOption
         s.load(p);
         s.flood(p[k]);
         int player = -1;
-        for (int x : s.queue)
-            if (!map.target[x] && (player < 0 || x < player)) player = x;
+        if (options.mirror) {
+            bool mirrored = true;
+            for (int i = 0; i < k; ++i)
+                if (!s.occupied[mirror_of[p[i]]]) mirrored = false;
+            if (!mirrored) continue;
+            // on the mirror line, the free cell nearest the middle of it
+            auto along = [&](int x) { return across ? map.column[x] : map.row[x]; };
+            auto on_line = [&](int x) { return across ? map.row[x] : map.column[x]; };
+            for (int x : s.queue)
+                if (!map.target[x] && 2 * on_line(x) == middle &&
+                    (player < 0 || std::abs(2 * along(x) - middle_other) < std::abs(2 * along(player) - middle_other)))
+                    player = x;
+        } else {
+            for (int x : s.queue)
+                if (!map.target[x] && (player < 0 || x < player)) player = x;
+        }
         if (player < 0) continue;
         SweptStart start;
         const Value v = s.value(n, player, NO_BOX);
@@ -288,6 +336,8 @@ bool sweep_room(const LevelGrid& room, const SweepOptions& options, const std::v
     best = Candidate();
     bool capped = false;
     const std::vector<SweptStart> starts = estimate_starts(room, options, capped);
+    if (options.verbose)
+        std::fprintf(stderr, "%zu starts in the push band%s\n", starts.size(), capped ? " (over the cap)" : "");
     for (size_t i = 0; i < starts.size() && static_cast<int>(i) < options.measured; ++i) {
         Candidate c;
         std::vector<LevelProblem> problems;
@@ -295,12 +345,18 @@ bool sweep_room(const LevelGrid& room, const SweepOptions& options, const std::v
         if (!problems.empty() || !measure(trim(starts[i].grid, {}), options.bands, c)) continue;
         check_level(c.grid, 1, problems);
         if (!problems.empty() || !c.analysis.decoration.empty() || too_alike(c.grid, avoid)) continue;
+        if (options.plausible_first > 0 &&
+            (c.analysis.first_legal - c.analysis.first_obviously_dead < options.plausible_first ||
+             c.analysis.first_dead == 0))
+            continue;
         rate(c, options.bands, simple_bound(c.grid));
         c.found = true;
         if (options.verbose)
-            std::fprintf(stderr, "start %zu (estimated revisits %d risk %.1f): pushes %d revisits %d risk %.1f miss %.2f\n",
+            std::fprintf(stderr,
+                         "start %zu (estimated revisits %d risk %.1f): pushes %d revisits %d risk %.1f least %.1f "
+                         "solvable %.0f%% miss %.2f\n",
                          i + 1, starts[i].revisits, starts[i].risk, c.analysis.pushes, c.analysis.revisits,
-                         c.analysis.risk, c.miss);
+                         c.analysis.risk, c.analysis.least_risk, 100 * c.analysis.solvable_share, c.miss);
         if (preferred(c, best)) best = c;
     }
     return best.found;
@@ -313,13 +369,17 @@ void print_usage()
     std::printf("pelmak-levels sweep FILE LEVEL [--pushes A-B] [--revisits A-B] [--risk A-B]\n"
                 "                   [--max-solvable F] [--positions P] [--states N] [--measured N]\n"
                 "                   [--avoid FILE [--replaces N]] [--title TEXT] [--verbose]\n"
+                "                   [--mirror] [--plausible-first N]\n"
                 "Keeps the room and targets of level LEVEL of FILE (at most 7 boxes) and looks at\n"
                 "every start at once: a pull search from the solved position finds each position\n"
                 "that can be solved (at most N of them) with its fewest pushes, and for those in the\n"
                 "push band the revisits and risk are estimated in one sweep. The N nearest the bands\n"
                 "(--measured, 8) are measured exactly, their idle floor walled in; a box for show or\n"
                 "a room like one of --avoid (less level N of it) is refused. Prints the best as XSB\n"
-                "with its measures. No randomness: the same room gives the same level.\n");
+                "with its measures. No randomness: the same room gives the same level.\n"
+                "--mirror keeps only starts that mirror the room (left to right, else top to bottom),\n"
+                "the player on the mirror line; --plausible-first N only levels with N first pushes\n"
+                "that do not look lost, one of them lost all the same.\n");
 }
 
 } // namespace
@@ -341,6 +401,8 @@ int sweep_main(int argc, char** argv)
         else if (a == "--replaces") replaces = std::atoi(value().c_str());
         else if (a == "--title") title = value();
         else if (a == "--verbose") opt.verbose = true;
+        else if (a == "--mirror") opt.mirror = true;
+        else if (a == "--plausible-first") opt.plausible_first = std::atoi(value().c_str());
         else if (a == "--help") {
             print_usage();
             return 0;

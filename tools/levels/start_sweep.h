@@ -25,6 +25,11 @@ struct SweepOptions {
     SlotBands bands;
     size_t max_states = 20000000;   // solvable positions searched at most
     int measured = 8;                // nearest estimates measured exactly
+    // Only starts that mirror the room (left to right, or else top to
+    // bottom; the room must be so mirrored), the player on the mirror line.
+    bool mirror = false;
+    // At least this many plausible first pushes, one of them lost unseen (0: any opening).
+    int plausible_first = 0;
     bool verbose = false;
 };
 
