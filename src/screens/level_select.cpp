@@ -6,6 +6,7 @@
 #include "assets/assets.h"
 #include "assets/ui_texts.h"
 #include "core/input.h"
+#include "core/quiet_idle.h"
 #include "level/board.h"
 #include "level/progress.h"
 #include "render/board_renderer.h"
@@ -75,19 +76,31 @@ void select_level() {
     load_level();
     draw_preview_board();
 
+    forget_screen_picture();
     for (;;) {
         // The snapshot of the previous pass (the menu's, on the first).
         if (key_held(ALLEGRO_KEY_ESCAPE)) return;
         read_keyboard();
         update_hotspot();
 
+        // What the pointer lights names the picture: a new hover draws its
+        // frame for one pass, and the pass after it draws it away.
+        int look = level_hoverable(hotspot_code) || hotspot_code == HOTSPOT_UNLOCKED_LEVEL ? hotspot_code : 0;
+        bool quiet = input_at_rest();
+        if (quiet && screen_picture_shown(look)) {
+            al_rest(QUIET_REST);
+            continue;
+        }
+
         draw_selection_screen();
 
+        bool hover_frame = false;
         if (hotspot_code >= 1 && hotspot_code <= 98 && !level_hoverable(hotspot_code)) {
             hotspot_code = HOTSPOT_NONE;
         } else if (level_hoverable(hotspot_code) && hotspot_code != current_level) {
             float x = level_button_x(hotspot_code), y = level_button_y(hotspot_code);
             al_draw_rectangle(x - 1, y - 1, x + 41, y + 27, light(), 1);
+            hover_frame = true;
             current_level = hotspot_code;
             load_level();
             draw_preview_board();
@@ -98,6 +111,8 @@ void select_level() {
                               SCREEN_WIDTH * PREVIEW_SCALE, 300, 0);
 
         al_flip_display();
+        if (quiet && !hover_frame) note_screen_flipped(look);
+        else forget_screen_picture();
         al_rest(SELECTION_REST);
 
         if (level_hoverable(hotspot_code) && prev_mouse_buttons == 1) {

@@ -6,6 +6,7 @@
 #include "assets/assets.h"
 #include "assets/ui_texts.h"
 #include "core/input.h"
+#include "core/quiet_idle.h"
 #include "level/board.h"
 #include "level/progress.h"
 #include "screens/hotspot.h"
@@ -32,9 +33,14 @@ static void draw_panel() {
     draw_slot(game_assets.font_18, al_map_rgb(100, 180, 180), 515, 269, ALLEGRO_ALIGN_CENTRE, SLOT_MENU_TITLE);
 }
 
+// The item under the pointer, 0 for none: all that changes the menu's picture.
+static int lit_item() {
+    return hotspot_code >= HOTSPOT_MENU_LEVELS && hotspot_code <= HOTSPOT_MENU_QUIT ? hotspot_code : 0;
+}
+
 static void draw_items() {
     al_draw_filled_rectangle(365, 294, 655, 439, al_map_rgb(0, 20, 0));
-    if (hotspot_code >= HOTSPOT_MENU_LEVELS && hotspot_code <= HOTSPOT_MENU_QUIT)
+    if (lit_item())
         al_draw_scaled_bitmap(game_assets.tile_atlas, 0, 160, 10, 32, 380, 35 * hotspot_code - 1839, 260, 35, 0);
     for (int item = 0; item < MENU_ITEMS; item++) {
         bool lit = hotspot_code == HOTSPOT_MENU_LEVELS + item;
@@ -56,10 +62,16 @@ bool show_menu(int* quit_requested) {
         al_flip_display();
     }
 
+    forget_screen_picture();
     for (;;) {
-        al_draw_bitmap(game_assets.spare_buffer, 0, 0, 0);
         update_hotspot();
         read_keyboard();
+        bool quiet = input_at_rest();
+        if (quiet && screen_picture_shown(lit_item())) {
+            al_rest(QUIET_REST);
+            continue;
+        }
+        al_draw_bitmap(game_assets.spare_buffer, 0, 0, 0);
         draw_items();
 
         if (key_held(ALLEGRO_KEY_W) || hotspot_clicked(HOTSPOT_MENU_LEVELS)) {
@@ -83,6 +95,8 @@ bool show_menu(int* quit_requested) {
         }
 
         al_flip_display();
+        if (quiet) note_screen_flipped(lit_item());
+        else forget_screen_picture();
         al_rest(MENU_REST);
     }
 }

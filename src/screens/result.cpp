@@ -11,6 +11,7 @@
 #include "assets/ui_texts.h"
 #include "core/input.h"
 #include "core/moves.h"
+#include "core/quiet_idle.h"
 #include "level/board.h"
 #include "level/progress.h"
 #include "render/fades.h"
@@ -272,6 +273,7 @@ void show_result() {
 
     ResultLoop loop;
     ResultPanel panel = current_panel();
+    forget_screen_picture();
     for (;;) {
         if (key_held(ALLEGRO_KEY_ESCAPE)) {
             if (unlocked_level >= level_count) leave_the_finale();
@@ -279,9 +281,21 @@ void show_result() {
         }
         read_keyboard();
         bool enter = enter_held();
+        bool waiting = unlocked_level < level_count;
+
+        advance_loop_values(loop);
+        // Below level 2 and beyond the level file a pass shows the spare
+        // buffer alone: with no key held it is the picture on screen. The
+        // counter still counts every pass, so a run beyond the file still
+        // ends after its passes and their rests.
+        bool still = unlocked_level < 2 || result_state() == RESULT_BEYOND;
+        bool quiet = still && keys_at_rest() && (waiting || loop.finale_count <= FINALE_LAST_COUNT);
+        if (quiet && screen_picture_shown(0)) {
+            al_rest(waiting ? QUIET_REST : LOOP_REST);
+            continue;
+        }
 
         al_draw_bitmap(game_assets.spare_buffer, 0, 0, 0);
-        advance_loop_values(loop);
         if (unlocked_level >= 2) {
             ResultState state = result_state();
             if (state == RESULT_LEVEL) {
@@ -293,7 +307,7 @@ void show_result() {
             }
         }
 
-        if (unlocked_level < level_count) {
+        if (waiting) {
             if (enter) {
                 leave_to_level();
                 return;
@@ -309,7 +323,10 @@ void show_result() {
             if (ending) {
                 end_the_run();
                 loop.finale_count = 0;
+                quiet = false;  // the closing screen's last picture is on screen
             }
         }
+        if (quiet) note_screen_flipped(0);
+        else forget_screen_picture();
     }
 }

@@ -4,6 +4,7 @@
 // itself after count 102, ESC, and the saves around it.
 #include <cmath>
 #include <cstdio>
+#include <set>
 
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_audio.h>
@@ -326,6 +327,7 @@ RECORDED_TEST(Finale, EnterPadEnterAndEscape) {
         std::vector<std::string> saves;
         Input also = {};
         bool leaves = true;         // the last pass after the closing screen leads on to level 1
+        std::set<size_t> drawn_after = {0};  // passes after it that draw (the first, or a key held)
     };
     const Case cases[] = {
         {"ENTER from pass 3 on", ALLEGRO_KEY_ENTER, [](int p) { return p >= 3; }, 3, 1,
@@ -337,7 +339,7 @@ RECORDED_TEST(Finale, EnterPadEnterAndEscape) {
          {"0.002 2 0 40 39", "0.002 2 0 41 40", "0.002 2 0 1 0"}},
         {"ENTER on pass 3, ESC from pass 6", ALLEGRO_KEY_ENTER, [](int p) { return p == 3; }, 3, 3,
          {"0.002 2 0 40 39", "0.002 2 0 41 40", "0.002 2 0 1 0"},
-         on_finale_pass(ALLEGRO_KEY_ESCAPE, [](int p) { return p >= 6; }), false},
+         on_finale_pass(ALLEGRO_KEY_ESCAPE, [](int p) { return p >= 6; }), false, {0, 2}},
     };
     for (const Case& c : cases) {
         in_fresh_process([&c] {
@@ -383,12 +385,18 @@ RECORDED_TEST(Finale, EnterPadEnterAndEscape) {
                     begin = i;
                 }
             ASSERT_EQ(passes.size(), c.passes_after);
+            // The closing picture is drawn once; the passes after it that hold
+            // nothing only rest, 10 ms each, until a key.
             for (size_t p = 0; p + (c.leaves ? 1 : 0) < passes.size(); p++) {
                 std::vector<std::string> got;
                 for (const Event& e : passes[p])
                     if (e.kind != Kind::keyboard) got.push_back(sig(e));
-                EXPECT_EQ(got, (std::vector<std::string>{sig(picture(Pic::spare_buffer, 0, 0)), "rest 0.002000", "flip"}))
-                    << "pass " << p << " after the closing screen";
+                if (c.drawn_after.count(p))
+                    EXPECT_EQ(got, (std::vector<std::string>{sig(picture(Pic::spare_buffer, 0, 0)), "rest 0.002000",
+                                                             "flip"}))
+                        << "pass " << p << " after the closing screen";
+                else
+                    EXPECT_EQ(got, (std::vector<std::string>{"rest 0.010000"})) << "pass " << p << " after the closing screen";
             }
             if (!c.leaves) {
                 // ESC there returns at once too: nothing faded or loaded, the game quits.

@@ -139,21 +139,28 @@ RECORDED_TEST(InfoPanel, ShownWhileIOrItsButtonIsHeld) {
             held.buttons = c.buttons;
         }
     }});
+    // On screen in a frame: the last flip so far drew it. A frame that only
+    // rests leaves the picture (and the panel) as it stands.
+    bool on_screen = false;
     for (int k = 0; k < n; k++) {
         SCOPED_TRACE(cases[k].what);
         std::vector<int> shown;
         for (int f = 0; f < span; f++) {
-            int calls = count_calls(run.frame_events(span * k + f), "draw_info_panel");
+            auto events = run.frame_events(span * k + f);
+            int calls = count_calls(events, "draw_info_panel");
             ASSERT_LE(calls, 1);
-            if (calls) shown.push_back(f);
+            int flips = count(events, Kind::flip);
+            ASSERT_LE(flips, 1);
+            if (flips) on_screen = calls == 1;
+            else EXPECT_EQ(calls, 0) << "frame " << f << ": drawn and not shown";
+            if (on_screen) shown.push_back(f);
         }
         EXPECT_EQ(shown, cases[k].shown);
-        // Drawn and shown in every frame it is on, and gone from the screen the first frame without.
-        for (int f : shown) EXPECT_EQ(count(run.frame_events(span * k + f), Kind::flip), 1) << "frame " << f;
-        if (!shown.empty()) {
-            auto gone = run.frame_events(span * k + shown.back() + 1);
-            EXPECT_EQ(count(gone, Kind::flip), 1);
-            EXPECT_EQ(count_calls(gone, "draw_info_panel"), 0);
-        }
     }
+    // Held, the panel is drawn when it comes, when the pointer's highlight
+    // under it changes and for the repaint, not in every frame.
+    std::vector<int> drawn;
+    for (int f = 0; f < span; f++)
+        if (count_calls(run.frame_events(f), "draw_info_panel")) drawn.push_back(f);
+    EXPECT_EQ(drawn, (std::vector<int>{1, 2}));
 }

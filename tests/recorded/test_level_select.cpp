@@ -132,15 +132,17 @@ RECORDED_TEST(LevelSelection, PreviewFollowsThePointerAndLoadsOnlyOnChange) {
         int previewed;   // the level previewed after the pass that sees this pointer
         int hovered;     // the button framed in that pass, 0 for none
         bool latest;     // the latest-level button lit
+        bool drawn = true;  // false: what the pass would draw is on screen already
     } cases[] = {
         {"button 1", {520, 190}, 1, 1, false},
         {"button 1 still", {525, 195}, 1, 0, false},
         {"button 3", {610, 190}, 3, 3, false},
         {"button 5, the unlocked level", {700, 190}, 5, 5, false},
         {"button 6, locked", {745, 190}, 5, 0, false},
-        {"button 12, locked", {560, 220}, 5, 0, false},
-        {"button 30, absent", {920, 250}, 5, 0, false},
-        {"the menu's strip over button 41", {520, 310}, 5, 0, false},
+        // Nothing lit, as in the pass before: these passes only rest.
+        {"button 12, locked", {560, 220}, 5, 0, false, false},
+        {"button 30, absent", {920, 250}, 5, 0, false, false},
+        {"the menu's strip over button 41", {520, 310}, 5, 0, false, false},
         {"the latest-level button", {700, 450}, 5, 0, true},
         {"button 2", {560, 190}, 2, 2, false},
         {"nothing", {0, 0}, 2, 0, false},
@@ -166,7 +168,7 @@ RECORDED_TEST(LevelSelection, PreviewFollowsThePointerAndLoadsOnlyOnChange) {
     auto cut = passes(selection);
     // ESC polled in pass n + 1 ends the selection as pass n + 2 begins: that pass is still shown.
     ASSERT_EQ(cut.size(), n + 2u);
-    EXPECT_EQ(count(selection, Kind::flip), n + 2);
+    EXPECT_EQ(count(selection, Kind::flip), n + 2 - 3);
     ASSERT_EQ(previewed.size(), n + 2u);
     for (int k = 0; k < n; k++) {
         const Case& c = cases[k];
@@ -174,6 +176,13 @@ RECORDED_TEST(LevelSelection, PreviewFollowsThePointerAndLoadsOnlyOnChange) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(previewed[k + 2], c.previewed);
         EXPECT_EQ(count_calls(pass, "load_level"), c.hovered ? 1 : 0);
+        if (!c.drawn) {
+            std::vector<Kind> kinds;
+            for (const Event& e : pass) kinds.push_back(e.kind);
+            EXPECT_EQ(kinds, (std::vector<Kind>{Kind::mouse, Kind::rest, Kind::keyboard}));  // the next pass reads first
+            EXPECT_NEAR(only(pass, Kind::rest).at(0).seconds, 0.01, 1e-9);
+            continue;
+        }
         std::vector<Event> frames = thin_frames(pass);
         ASSERT_EQ(frames.size(), (c.hovered ? 1u : 0u) + (c.latest ? 1u : 0u));
         if (c.hovered) {

@@ -162,9 +162,21 @@ RECORDED_TEST(Menu, HighlightBarAndLabelsFollowThePointer) {
                                                                 std::to_string(cases[k - 1].pointer.y));
         std::vector<Event> drawn;
         for (const Event& e : pass)
-            if (e.kind == Kind::filled_rectangle || e.kind == Kind::text ||
-                (e.kind == Kind::picture && e.picture == Pic::tile_atlas))
-                drawn.push_back(e);
+            if (e.kind == Kind::filled_rectangle || e.kind == Kind::text || e.kind == Kind::picture) drawn.push_back(e);
+        // Pass 0 holds the button that opened the menu, pass 1 is the first
+        // with nothing held; after that a pass whose lit row is the one on
+        // screen draws nothing and rests 10 ms.
+        if (k >= 2 && code == cases[k - 2].code) {
+            EXPECT_TRUE(drawn.empty()) << describe(drawn.front());
+            EXPECT_EQ(count(pass, Kind::flip), 0);
+            auto rests = only(pass, Kind::rest);
+            ASSERT_EQ(rests.size(), 1u);
+            EXPECT_NEAR(rests[0].seconds, 0.01, 1e-9);
+            continue;
+        }
+        ASSERT_FALSE(drawn.empty());
+        EXPECT_EQ(drawn[0].picture, Pic::spare_buffer);
+        drawn.erase(drawn.begin());
         ASSERT_EQ(drawn.size(), code ? 6u : 5u);
         const Event& area = drawn[0];
         EXPECT_EQ(area.kind, Kind::filled_rectangle);
@@ -218,6 +230,7 @@ RECORDED_TEST(Menu, EveryKeyAndItem) {
         Pointer pointer;        // polled in pass 0, so seen by pass 1
         Outcome outcome;
         int chosen_in_pass = 1;
+        int flips = chosen_in_pass + 1;
     } cases[] = {
         {"W", {ALLEGRO_KEY_W}, {}, SELECTION},
         {"click on the first item", {}, {520, 310, 1}, SELECTION},
@@ -231,11 +244,13 @@ RECORDED_TEST(Menu, EveryKeyAndItem) {
         {"click on the fourth item", {}, {520, 415, 1}, QUIT},
         {"W and ESC together", {ALLEGRO_KEY_W, ALLEGRO_KEY_ESCAPE}, {}, SELECTION},
         {"ENTER and X together", {ALLEGRO_KEY_ENTER, ALLEGRO_KEY_X}, {}, RESUME},
-        // No click: ENTER in pass 4 ends these.
-        {"secondary button on the fourth item", {}, {520, 415, 2}, RESUME, 4},
-        {"both buttons on the fourth item", {}, {520, 415, 3}, RESUME, 4},
-        {"pointer on the fourth item, no button", {}, {520, 415, 0}, RESUME, 4},
-        {"an unused key", {ALLEGRO_KEY_Q}, {}, RESUME, 4},
+        // No click: ENTER in pass 4 ends these. Pass 3 is the second with
+        // nothing held and the lit row unchanged: it shows nothing new.
+        {"secondary button on the fourth item", {}, {520, 415, 2}, RESUME, 4, 4},
+        {"both buttons on the fourth item", {}, {520, 415, 3}, RESUME, 4, 4},
+        {"pointer on the fourth item, no button", {}, {520, 415, 0}, RESUME, 4, 4},
+        // A key held draws every pass.
+        {"an unused key", {ALLEGRO_KEY_Q}, {}, RESUME, 4, 5},
     };
     for (const Case& c : cases) {
         in_fresh_process([&c] {
@@ -257,8 +272,8 @@ RECORDED_TEST(Menu, EveryKeyAndItem) {
             ASSERT_EQ(run.calls("show_menu"), 1);
             auto menu = menu_only(run.during("show_menu"));
             EXPECT_EQ(passes(menu).size(), c.chosen_in_pass + 1u);
-            // The set-up's flip, then one for each pass before the choice.
-            EXPECT_EQ(count(menu, Kind::flip), c.chosen_in_pass + 1);
+            // The set-up's flip, then one for each pass before the choice that changes the picture.
+            EXPECT_EQ(count(menu, Kind::flip), c.flips);
             EXPECT_EQ(run.calls("select_level"), c.outcome == SELECTION ? 1 : 0);
             EXPECT_EQ(count_calls(menu, "load_level"), c.outcome == NEW_GAME ? 1 : 0);
             // The new game's level comes without build-up or fade: only the start's.

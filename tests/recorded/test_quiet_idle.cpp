@@ -1,6 +1,7 @@
 // The play screen at rest: a frame that would draw the picture already on
-// screen only rests; every frame that changes something is drawn and
-// flipped as before, and the picture is drawn again every 0.2 s.
+// screen only rests (10 ms); every frame that changes something is drawn and
+// flipped as before, and the picture is drawn again every 0.2 s. The info
+// panel held up is such a picture too.
 #include <set>
 
 #include <allegro5/allegro.h>
@@ -33,12 +34,13 @@ void pointer(const Run& r, Held& held) {
 
 RECORDED_TEST(QuietIdle, OnlyFramesThatChangeThePictureAreDrawn) {
     write_file("media/mapy30.txt", level_file({push_level()}));
-    Run run = play({.input = together({pointer, hold(ALLEGRO_KEY_RIGHT, 150, 150), hold(ALLEGRO_KEY_I, 300, 300),
+    Run run = play({.input = together({pointer, hold(ALLEGRO_KEY_RIGHT, 150, 150), hold(ALLEGRO_KEY_I, 300, 330),
                                        quit_at(350)})});
     ASSERT_EQ(run.frames_played, 351);
 
-    // 100: the repaint 0.2 s after frame 0's flip; 200: the figure stands again.
-    std::set<int> expected = {0, 100, 200, 251, 266, 300, 301, 350};
+    // A drawn frame rests 2 ms (its speed's rest), one that is not 10 ms: the
+    // repaint comes 21 frames after the last flip (0.002 + 20 x 0.01 s).
+    std::set<int> expected = {0, 21, 42, 63, 84, 105, 126, 147, 200, 221, 242, 251, 266, 295, 300, 321, 331, 350};
     for (int frame = 150; frame < 200; frame++) expected.insert(frame);  // the push, all 50 frames
     for (int frame = 270; frame <= 274; frame++) expected.insert(frame); // the button, the poll after, then once quiet
     std::set<int> drawn;
@@ -54,12 +56,12 @@ RECORDED_TEST(QuietIdle, OnlyFramesThatChangeThePictureAreDrawn) {
         for (const Event& e : events) EXPECT_FALSE(drawing(e)) << describe(e);
         auto rests = only(events, Kind::rest);
         ASSERT_EQ(rests.size(), 1u);
-        EXPECT_NEAR(rests[0].seconds, 0.002, 1e-6);
+        EXPECT_NEAR(rests[0].seconds, 0.01, 1e-6);
     }
     EXPECT_EQ(drawn, expected);
 
     // A drawn frame draws it all: board, figure, status bar, sound icon.
-    for (int frame : {100, 200, 251}) {
+    for (int frame : {105, 200, 251, 321}) {
         SCOPED_TRACE("frame " + std::to_string(frame));
         auto pictures = only(run.frame_events(frame), Kind::picture);
         ASSERT_FALSE(pictures.empty());
@@ -75,12 +77,14 @@ RECORDED_TEST(QuietIdle, OnlyFramesThatChangeThePictureAreDrawn) {
     };
     EXPECT_TRUE(lit(251));
     EXPECT_FALSE(lit(266));
+    // I held from 300 to 330: the panel drawn with it and with its repaint, gone at 331.
     EXPECT_EQ(count_calls(run.frame_events(300), "draw_info_panel"), 1);
-    EXPECT_EQ(count_calls(run.frame_events(301), "draw_info_panel"), 0);
+    EXPECT_EQ(count_calls(run.frame_events(321), "draw_info_panel"), 1);
+    EXPECT_EQ(count_calls(run.frame_events(331), "draw_info_panel"), 0);
 }
 
 // At the fastest speed a frame rests nothing: one that is not drawn rests
-// 2 ms, so that standing still does not take a whole processor.
+// 10 ms, so that standing still takes next to no processor time.
 RECORDED_TEST(QuietIdle, FastestSpeedStillRests) {
     write_file("media/dane.txt", stored_progress("0 4 0 1 1"));
     Run run = play({.input = quit_at(10)});
@@ -92,6 +96,6 @@ RECORDED_TEST(QuietIdle, FastestSpeedStillRests) {
         EXPECT_EQ(count(run.frame_events(frame), Kind::flip), 0);
         auto rests = only(run.frame_events(frame), Kind::rest);
         ASSERT_EQ(rests.size(), 1u);
-        EXPECT_NEAR(rests[0].seconds, 0.002, 1e-9);
+        EXPECT_NEAR(rests[0].seconds, 0.01, 1e-9);
     }
 }
