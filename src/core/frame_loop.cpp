@@ -72,7 +72,11 @@ bool run_frame() {
     read_keyboard();
     update_hotspot();
     bool quiet = frame_is_quiet();
-    if (quiet && picture_on_screen()) {
+    if (QuietPass pass = quiet ? quiet_frame_pass() : QUIET_PASS_DRAW; pass != QUIET_PASS_DRAW) {
+        if (pass == QUIET_PASS_FLIP) {
+            al_flip_display();
+            note_repaint_flipped();
+        }
         undo_pause = false;
         al_rest(quiet_frame_rest());
         return !game_ends();

@@ -11,19 +11,22 @@
 #include "render/board_renderer.h"
 #include "screens/hotspot.h"
 
-static bool quiet_picture_shown = false;
-static bool shown_with_panel = false;
-static int shown_hotspot = HOTSPOT_NONE;
-static double shown_at = 0;
+namespace {
 
-// Rests summed in floating point fall a hair short of the repaint time.
-static bool repaint_due(double shown) { return al_get_time() - shown >= REPAINT_SECONDS - 1e-9; }
+// The picture a screen last flipped, as far as a quiet pass can change it.
+struct Shown {
+    bool valid = false;
+    int look = 0;
+    double flipped_at = 0;  // the last flip, drawn or not
+    double drawn_at = 0;    // the last time it was drawn whole
+    int draws = 0;          // times drawn whole running
+};
 
-static bool screen_shown = false;
-static int screen_look = 0;
-static double screen_shown_at = 0;
+Shown play_shown;
+Shown screen_shown;
+Shown* last_repaint = nullptr;
 
-static bool any_key_held_but(int spared) {
+bool any_key_held_but(int spared) {
     for (int key = 1; key < ALLEGRO_KEY_MAX; key++)
         if (key != spared && key_held(key)) return true;
     return false;
@@ -31,27 +34,49 @@ static bool any_key_held_but(int spared) {
 
 // The info button held down: the primary button alone, in the poll the
 // hit test read and in the one just made.
-static bool info_button_held() {
+bool info_button_held() {
     return hotspot_code == HOTSPOT_INFO && prev_mouse_buttons == 1 && mouse_state.buttons == 1;
 }
 
-static bool info_panel_asked() { return key_held(ALLEGRO_KEY_I) || hotspot_clicked(HOTSPOT_INFO); }
+bool info_panel_asked() { return key_held(ALLEGRO_KEY_I) || hotspot_clicked(HOTSPOT_INFO); }
+
+int play_look() { return hotspot_code * 2 + (info_panel_asked() ? 1 : 0); }
+
+// Rests summed in floating point fall a hair short of a whole repaint time.
+bool elapsed(double since, double seconds) { return al_get_time() - since >= seconds - 1e-9; }
+
+QuietPass pass_for(Shown& shown, int look) {
+    if (!shown.valid || shown.look != look) return QUIET_PASS_DRAW;
+    if (!elapsed(shown.flipped_at, REPAINT_SECONDS)) return QUIET_PASS_REST;
+    if (shown.draws >= 2 && !elapsed(shown.drawn_at, FULL_REPAINT_SECONDS)) {
+        last_repaint = &shown;
+        return QUIET_PASS_FLIP;
+    }
+    return QUIET_PASS_DRAW;
+}
+
+void note_drawn(Shown& shown, int look) {
+    shown.draws = shown.valid && shown.look == look ? shown.draws + 1 : 1;
+    shown.valid = true;
+    shown.look = look;
+    shown.flipped_at = shown.drawn_at = al_get_time();
+}
+
+}  // namespace
 
 bool frame_is_quiet() {
     bool buttons_still = (prev_mouse_buttons == 0 && mouse_state.buttons == 0) || info_button_held();
     return move_step == 0 && buttons_still && !any_key_held_but(ALLEGRO_KEY_I);
 }
 
-bool picture_on_screen() {
-    return quiet_picture_shown && hotspot_code == shown_hotspot && info_panel_asked() == shown_with_panel &&
-           !repaint_due(shown_at) && count_boxes_on_targets() != target_count;
+QuietPass quiet_frame_pass() {
+    if (count_boxes_on_targets() == target_count) return QUIET_PASS_DRAW;
+    return pass_for(play_shown, play_look());
 }
 
 void note_frame_flipped(bool quiet) {
-    quiet_picture_shown = quiet;
-    shown_with_panel = info_panel_asked();
-    shown_hotspot = hotspot_code;
-    shown_at = al_get_time();
+    if (quiet) note_drawn(play_shown, play_look());
+    else play_shown.valid = false;
 }
 
 double quiet_frame_rest() { return std::max(static_cast<double>(step_delay), QUIET_REST); }
@@ -60,14 +85,12 @@ bool keys_at_rest() { return !any_key_held_but(ALLEGRO_KEY_MAX); }
 
 bool input_at_rest() { return prev_mouse_buttons == 0 && mouse_state.buttons == 0 && keys_at_rest(); }
 
-void forget_screen_picture() { screen_shown = false; }
+void forget_screen_picture() { screen_shown.valid = false; }
 
-bool screen_picture_shown(int look) {
-    return screen_shown && look == screen_look && !repaint_due(screen_shown_at);
-}
+QuietPass quiet_screen_pass(int look) { return pass_for(screen_shown, look); }
 
-void note_screen_flipped(int look) {
-    screen_shown = true;
-    screen_look = look;
-    screen_shown_at = al_get_time();
+void note_screen_flipped(int look) { note_drawn(screen_shown, look); }
+
+void note_repaint_flipped() {
+    if (last_repaint) last_repaint->flipped_at = al_get_time();
 }

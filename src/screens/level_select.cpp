@@ -87,7 +87,11 @@ void select_level() {
         // frame for one pass, and the pass after it draws it away.
         int look = level_hoverable(hotspot_code) || hotspot_code == HOTSPOT_UNLOCKED_LEVEL ? hotspot_code : 0;
         bool quiet = input_at_rest();
-        if (quiet && screen_picture_shown(look)) {
+        if (QuietPass pass = quiet ? quiet_screen_pass(look) : QUIET_PASS_DRAW; pass != QUIET_PASS_DRAW) {
+            if (pass == QUIET_PASS_FLIP) {
+                al_flip_display();
+                note_repaint_flipped();
+            }
             al_rest(QUIET_REST);
             continue;
         }

@@ -67,7 +67,11 @@ bool show_menu(int* quit_requested) {
         update_hotspot();
         read_keyboard();
         bool quiet = input_at_rest();
-        if (quiet && screen_picture_shown(lit_item())) {
+        if (QuietPass pass = quiet ? quiet_screen_pass(lit_item()) : QUIET_PASS_DRAW; pass != QUIET_PASS_DRAW) {
+            if (pass == QUIET_PASS_FLIP) {
+                al_flip_display();
+                note_repaint_flipped();
+            }
             al_rest(QUIET_REST);
             continue;
         }

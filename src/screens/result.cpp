@@ -290,7 +290,11 @@ void show_result() {
         // ends after its passes and their rests.
         bool still = unlocked_level < 2 || result_state() == RESULT_BEYOND;
         bool quiet = still && keys_at_rest() && (waiting || loop.finale_count <= FINALE_LAST_COUNT);
-        if (quiet && screen_picture_shown(0)) {
+        if (QuietPass pass = quiet ? quiet_screen_pass(0) : QUIET_PASS_DRAW; pass != QUIET_PASS_DRAW) {
+            if (pass == QUIET_PASS_FLIP) {
+                al_flip_display();
+                note_repaint_flipped();
+            }
             al_rest(waiting ? QUIET_REST : LOOP_REST);
             continue;
         }

@@ -1,7 +1,10 @@
 // The play screen at rest: a frame that would draw the picture already on
 // screen only rests (10 ms); every frame that changes something is drawn and
-// flipped as before, and the picture is drawn again every 0.2 s. The info
-// panel held up is such a picture too.
+// flipped as before. 0.2 s after the last flip the picture is shown again:
+// drawn whole the first time, by a flip alone once drawn twice running,
+// whole again 2 s after it was last drawn. The info panel held up is such a
+// picture too.
+#include <algorithm>
 #include <set>
 
 #include <allegro5/allegro.h>
@@ -30,6 +33,35 @@ void pointer(const Run& r, Held& held) {
     if (r.frame >= 270 && r.frame <= 272) held.buttons = 1;
 }
 
+// The frames drawn whole, and those that only flipped (the repaint): every
+// frame that is neither only rests, 10 ms.
+struct Drawn {
+    std::set<int> whole, flipped;
+};
+
+Drawn drawn_frames(const Run& run) {
+    Drawn out;
+    for (int frame = 0; frame < run.frames_played; frame++) {
+        auto events = run.frame_events(frame);
+        int flips = count(events, Kind::flip);
+        EXPECT_LE(flips, 1) << "frame " << frame;
+        bool drew = std::any_of(events.begin(), events.end(), [](const Event& e) { return drawing(e) && e.kind != Kind::flip; });
+        if (drew) {
+            EXPECT_EQ(flips, 1) << "frame " << frame << " drawn and not shown";
+            out.whole.insert(frame);
+            continue;
+        }
+        if (flips) out.flipped.insert(frame);
+        SCOPED_TRACE("frame " + std::to_string(frame) + ", not drawn");
+        auto rests = only(events, Kind::rest);
+        EXPECT_EQ(rests.size(), 1u);
+        if (!rests.empty()) {
+            EXPECT_NEAR(rests[0].seconds, 0.01, 1e-6);
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 RECORDED_TEST(QuietIdle, OnlyFramesThatChangeThePictureAreDrawn) {
@@ -39,29 +71,18 @@ RECORDED_TEST(QuietIdle, OnlyFramesThatChangeThePictureAreDrawn) {
     ASSERT_EQ(run.frames_played, 351);
 
     // A drawn frame rests 2 ms (its speed's rest), one that is not 10 ms: the
-    // repaint comes 21 frames after the last flip (0.002 + 20 x 0.01 s).
-    std::set<int> expected = {0, 21, 42, 63, 84, 105, 126, 147, 200, 221, 242, 251, 266, 295, 300, 321, 331, 350};
-    for (int frame = 150; frame < 200; frame++) expected.insert(frame);  // the push, all 50 frames
-    for (int frame = 270; frame <= 274; frame++) expected.insert(frame); // the button, the poll after, then once quiet
-    std::set<int> drawn;
-    for (int frame = 0; frame < run.frames_played; frame++) {
-        auto events = run.frame_events(frame);
-        int flips = count(events, Kind::flip);
-        EXPECT_LE(flips, 1) << "frame " << frame;
-        if (flips == 1) {
-            drawn.insert(frame);
-            continue;
-        }
-        SCOPED_TRACE("frame " + std::to_string(frame) + ", not drawn");
-        for (const Event& e : events) EXPECT_FALSE(drawing(e)) << describe(e);
-        auto rests = only(events, Kind::rest);
-        ASSERT_EQ(rests.size(), 1u);
-        EXPECT_NEAR(rests[0].seconds, 0.01, 1e-6);
-    }
-    EXPECT_EQ(drawn, expected);
+    // repaint comes 21 frames after a drawn frame (0.002 + 20 x 0.01 s), 20
+    // after a repaint by a flip alone.
+    std::set<int> whole = {0, 21, 200, 221, 251, 266, 295, 300, 321, 331, 350};
+    for (int frame = 150; frame < 200; frame++) whole.insert(frame);  // the push, all 50 frames
+    for (int frame = 270; frame <= 274; frame++) whole.insert(frame); // the button, the poll after, then once quiet
+    std::set<int> flipped = {42, 62, 82, 102, 122, 142, 242};
+    auto got = drawn_frames(run);
+    EXPECT_EQ(got.whole, whole);
+    EXPECT_EQ(got.flipped, flipped);
 
     // A drawn frame draws it all: board, figure, status bar, sound icon.
-    for (int frame : {105, 200, 251, 321}) {
+    for (int frame : {21, 200, 251, 321}) {
         SCOPED_TRACE("frame " + std::to_string(frame));
         auto pictures = only(run.frame_events(frame), Kind::picture);
         ASSERT_FALSE(pictures.empty());
@@ -98,4 +119,13 @@ RECORDED_TEST(QuietIdle, FastestSpeedStillRests) {
         ASSERT_EQ(rests.size(), 1u);
         EXPECT_NEAR(rests[0].seconds, 0.01, 1e-9);
     }
+}
+
+// Left alone: drawn at 0 and 21, flipped every 0.2 s from then on, drawn
+// whole again in the first repaint 2 s after frame 21's.
+RECORDED_TEST(QuietIdle, RepaintsByFlipAndWholeEveryTwoSeconds) {
+    Run run = play({.input = quit_at(250)});
+    auto got = drawn_frames(run);
+    EXPECT_EQ(got.whole, (std::set<int>{0, 21, 222, 250}));
+    EXPECT_EQ(got.flipped, (std::set<int>{42, 62, 82, 102, 122, 142, 162, 182, 202, 243}));
 }

@@ -107,12 +107,18 @@ RECORDED_TEST(QuietScreens, ClosingPictureWaitsWithoutDrawing) {
         }
     ASSERT_EQ(cut.size(), 46u);
     Passes got = drawn_passes(std::vector(cut.begin(), cut.end() - 1));
-    // 0: the first after the closing screen; then the repaints, 21 passes apart
-    // (0.002 s resting before the flip, then 20 x 0.01 s).
+    // 0: the first after the closing screen; 21: the repaint (0.002 s resting
+    // before the flip, then 20 x 0.01 s), drawn again; 42: by a flip alone.
     EXPECT_EQ(got.drawn, (std::set<int>{0, 21, 42}));
     for (double r : got.quiet_rests) EXPECT_NEAR(r, 0.01, 1e-9);
     for (int p : got.drawn) {
+        SCOPED_TRACE("pass " + std::to_string(p));
         std::vector<Event> pictures = only(cut[p], Kind::picture);
+        if (p == 42) {
+            EXPECT_TRUE(pictures.empty());
+            EXPECT_NEAR(only(cut[p], Kind::rest).at(0).seconds, 0.01, 1e-9);
+            continue;
+        }
         ASSERT_EQ(pictures.size(), 1u);
         EXPECT_EQ(pictures[0].picture, Pic::spare_buffer);
     }
