@@ -1,6 +1,7 @@
 // Screens at rest. A pass that would draw exactly the picture on screen (no
 // move, no key or button that can act, the pointer's highlight as shown,
-// nothing else changed since the last flip) is not drawn: it only rests.
+// the window's size as it was, nothing else changed since the last flip) is
+// not drawn: it only rests.
 // Every REPAINT_SECONDS the picture is shown again, so a window that was
 // covered is whole soon after. Drawing a whole picture costs this machine's
 // software renderer some 6 ms, a flip alone a twentieth of that: once a
