@@ -52,7 +52,8 @@ game-binaries: deps $(BUILD_DIR)/CMakeCache.txt
 install: game-binaries
 	packaging/install.sh "$(DESTDIR)" "$(PREFIX)" $(BUILD_DIR)
 
-deb: game-binaries
+# The Debian package, built by dpkg-buildpackage from a copy of the sources.
+deb:
 	@tools/setup-deps package
 	packaging/make-deb $(BUILD_DIR)
 

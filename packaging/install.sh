@@ -1,25 +1,31 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Installs the game the way Debian lays out games:
 #   PREFIX/games/pelmak-orvo, pelmak-levels   what the player runs
 #   PREFIX/lib/games/pelmak-orvo/pelmak       the game itself (needs media/ in its working folder)
 #   PREFIX/share/games/pelmak-orvo/media/     pictures, sounds, fonts, levels, texts (read-only)
 # plus the desktop entry, icons, metainfo, manual pages, copyright and changelog.
-# Usage: install.sh DESTDIR PREFIX BINDIR   (BINDIR holds the built pelmak and pelmak-levels)
+# Usage: install.sh DESTDIR PREFIX BINDIR [--no-strip]
+#   BINDIR holds the built pelmak and pelmak-levels; --no-strip leaves the
+#   stripping to the caller (the Debian build keeps the symbols apart).
 set -eu
+# The same order of files on every machine, whatever its locale.
+LC_ALL=C
+export LC_ALL
 destdir=$1
 prefix=$2
 bindir=$3
+strip=yes
+[ "${4:-}" = --no-strip ] && strip=no
 src=$(cd "$(dirname "$0")/.." && pwd)
 pkg=$src/packaging
+deb=$src/debian
 root=$destdir$prefix
 
 version=$(cat "$src/VERSION")
 # The release date is that of the newest changelog entry.
-release=$(sed -n 's/^ -- .*>  //p' "$pkg/changelog.in" | head -n 1)
+release=$(sed -n 's/^ -- .*>  //p' "$deb/changelog" | head -n 1)
 date=$(date -u -d "$release" +%Y-%m-%d)
-license=$(sed -n '/^Files: \*$/,/^$/s/^License: //p' "$pkg/copyright")
-# Debian's name for it, and the SPDX name that AppStream wants.
-case "$license" in Expat) license=MIT ;; esac
 # The AppStream id, which also names the desktop entry and the metainfo file.
 id=io.github.pelmakorvo.PelmakOrvo
 
@@ -39,6 +45,7 @@ install -m 755 "$work/pelmak-orvo" "$root/games/pelmak-orvo"
 install -m 755 "$bindir/pelmak-levels" "$root/games/pelmak-levels"
 install -m 755 "$bindir/pelmak" "$root/lib/games/pelmak-orvo/pelmak"
 for binary in "$root/games/pelmak-levels" "$root/lib/games/pelmak-orvo/pelmak"; do
+    [ $strip = yes ] || break
     strip --strip-unneeded --remove-section=.comment --remove-section=.note "$binary"
 done
 
@@ -67,14 +74,13 @@ for icon in "$pkg"/icons/pelmak-orvo-*.png; do
     install -m 644 "$icon" "$root/share/icons/hicolor/${size}x$size/apps/pelmak-orvo.png"
 done
 
-sed -e "s/@VERSION@/$version/g" -e "s/@DATE@/$date/g" -e "s/@LICENSE@/$license/g" \
-    -e "s,@SCREENSHOTS@,https://example.org/pelmak-orvo/screenshots,g" \
+sed -e "s/@VERSION@/$version/g" -e "s/@DATE@/$date/g" \
     "$pkg/$id.metainfo.xml.in" > "$work/metainfo.xml"
 install -m 644 "$work/metainfo.xml" "$root/share/metainfo/$id.metainfo.xml"
 for page in pelmak-orvo pelmak-levels; do
     sed "s/@VERSION@/$version/g" "$pkg/man/$page.6" | gzip -9n > "$work/$page.6.gz"
     install -m 644 "$work/$page.6.gz" "$root/share/man/man6/$page.6.gz"
 done
-sed "s/@VERSION@/$version/g" "$pkg/changelog.in" | gzip -9n > "$work/changelog.gz"
+gzip -9n < "$deb/changelog" > "$work/changelog.gz"
 install -m 644 "$work/changelog.gz" "$root/share/doc/pelmak-orvo/changelog.gz"
-install -m 644 "$pkg/copyright" "$root/share/doc/pelmak-orvo/copyright"
+install -m 644 "$deb/copyright" "$root/share/doc/pelmak-orvo/copyright"

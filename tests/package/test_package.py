@@ -1,17 +1,24 @@
 #!/usr/bin/python3
-"""The Debian package, built and checked the way a player gets it.
+"""The Debian package, built and checked the way a distribution and a player get it.
 
-Builds build/../pelmak-orvo_<version>_<arch>.deb with packaging/make-deb into a
-temp folder; lintian must report no error and no warning; desktop-file-validate
-and appstreamcli validate must pass; the version file rules the package, its
-changelog and its metainfo.  Then the package is unpacked with dpkg-deb -x:
-its launcher's choices (language, the player's own files, a folder that cannot
-be made) are checked with the game replaced by a script that reports what it
-was given, and the real game is started by the launcher under Xvfb with a
-fresh HOME and LANG=de_DE.UTF-8 beside the build's game on a German texts
-file: the same picture, ESC writes the progress into the player's folder and
-nothing into the installed tree, and a second start resumes from it.
-Prints 'N passed, M failed' last; exits 1 on any failure.
+packaging/make-deb runs dpkg-buildpackage on a copy of the sources in
+build/package-first-build (always there, so ccache keeps its objects warm
+across runs); a second build of the same sources in a temp folder of another
+name, later, with no cache, must give byte-identical .deb files (diffoscope
+shows what differs when not), and blhc finds the distribution's hardening
+flags in both logs; the autopkgtest's player half plays the unpacked package.  lintian (pedantic, with
+info tags) must report nothing on the packages and the source package beyond
+the overrides in debian/, each with a line of reason; desktop-file-validate and
+appstreamcli validate --pedantic must pass; the version file rules the
+package, its changelog and its metainfo; the licence is named the same way in
+LICENSE, debian/copyright and the metainfo.  Then the package is unpacked with
+dpkg-deb -x: its launcher's choices (language, the player's own files, a
+folder that cannot be made) are checked with the game replaced by a script
+that reports what it was given, and the real game is started by the launcher
+under Xvfb with a fresh HOME and LANG=de_DE.UTF-8 beside the build's game on a
+German texts file: the same picture, ESC writes the progress into the
+player's folder and nothing into the installed tree, and a second start
+resumes from it.  Prints 'N passed, M failed' last; exits 1 on any failure.
 """
 import gzip
 import os
@@ -20,6 +27,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
@@ -43,14 +51,66 @@ def run(args, **kw):
     return subprocess.run(args, capture_output=True, text=True, timeout=600, **kw)
 
 
-def build_package(results, out):
-    made = run([os.path.join(SOURCE, "packaging", "make-deb"), BUILD, out])
-    results.check("make-deb builds the package", made.returncode == 0, made.stderr[-1500:])
+def make_deb(out, work, env=None, source=False):
+    args = [os.path.join(SOURCE, "packaging", "make-deb")] + (["--source"] if source else []) + [out, work]
+    environment = {k: v for k, v in os.environ.items() if not k.startswith("CCACHE_")}
+    environment.update(env or {})
+    return run(args, env=environment)
+
+
+# The first build always lies in the same folder, so ccache can hand back the
+# objects an earlier run compiled there, unchanged: no base_dir, which would
+# compile with rewritten paths and so other bytes than a plain build makes.
+FIRST_BUILD = os.path.join(BUILD, "package-first-build")
+
+
+def build_package(results):
+    env = {"CCACHE_DISABLE": "1"}
+    if os.path.isdir("/usr/lib/ccache"):
+        env = {"PATH": "/usr/lib/ccache:" + os.environ["PATH"], "CCACHE_BASEDIR": "", "CCACHE_HASHDIR": "1"}
+    shutil.rmtree(FIRST_BUILD, ignore_errors=True)
+    made = make_deb(os.path.join(FIRST_BUILD, "out"), os.path.join(FIRST_BUILD, "work"), env)
+    results.check("make-deb builds the package with dpkg-buildpackage", made.returncode == 0, made.stderr[-1500:])
     deb = made.stdout.strip().splitlines()[-1] if made.returncode == 0 else ""
     arch = run(["dpkg", "--print-architecture"]).stdout.strip()
     results.check("package named pelmak-orvo_%s_%s.deb" % (VERSION, arch),
                   os.path.basename(deb) == "pelmak-orvo_%s_%s.deb" % (VERSION, arch) and os.path.isfile(deb), deb)
     return deb if os.path.isfile(deb) else None
+
+
+def blhc(results, log, which):
+    checked = run(["blhc", log])
+    print("blhc on the %s build's log:" % which, checked.returncode, checked.stdout[-3000:] + checked.stderr, flush=True)
+    compiles = sum(1 for line in open(log, errors="replace") if " -c " in line and "-ffile-prefix-map=" in line)
+    results.check("blhc: the %s build's %d compiles and links carry the hardening flags" % (which, compiles),
+                  checked.returncode == 0 and not checked.stdout.strip() and compiles >= 20,
+                  (checked.returncode, checked.stdout[-1500:]))
+
+
+def check_reproducible(results, deb, scratch):
+    """A second build in a folder of another name and depth, started later,
+    compiled from scratch: every .deb must match the first build's byte for byte."""
+    time.sleep(1.5)
+    second = os.path.join(scratch, "another", "folder", "for-the-second-build")
+    made = make_deb(os.path.join(second, "out"), os.path.join(second, "w"), {"CCACHE_DISABLE": "1"})
+    results.check("the second build succeeds", made.returncode == 0, made.stderr[-1500:])
+    if made.returncode != 0:
+        return
+    out = os.path.dirname(made.stdout.strip().splitlines()[-1])
+    first_debs = sorted(f for f in os.listdir(os.path.dirname(deb)) if f.endswith(".deb"))
+    second_debs = sorted(f for f in os.listdir(out) if f.endswith(".deb"))
+    results.check("both builds make the same packages", first_debs == second_debs, (first_debs, second_debs))
+    for name in first_debs:
+        a, b = os.path.join(os.path.dirname(deb), name), os.path.join(out, name)
+        same = os.path.isfile(b) and open(a, "rb").read() == open(b, "rb").read()
+        detail = ""
+        if not same and os.path.isfile(b):
+            diff = run(["diffoscope", "--text", "-", "--max-text-report-size", "20000", a, b])
+            detail = diff.stdout[-6000:] + diff.stderr[-500:]
+            print(detail, flush=True)
+        results.check("%s is byte-identical in the two builds" % name, same, "see diffoscope above")
+    blhc(results, os.path.join(os.path.dirname(deb), os.path.basename(deb)[:-4] + ".build"), "first")
+    blhc(results, os.path.join(out, os.path.basename(deb)[:-4] + ".build"), "second")
 
 
 def check_contents(results, deb, root):
@@ -72,6 +132,16 @@ def check_contents(results, deb, root):
     expected += ["usr/share/icons/hicolor/%dx%d/apps/pelmak-orvo.png" % (s, s) for s in ICON_SIZES]
     missing = [p for p in expected if not os.path.isfile(os.path.join(root, p))]
     results.check("package holds the game, toolkit, media, texts, icons, manuals and docs", not missing, missing)
+    from PIL import Image
+    crowded = []
+    for size in ICON_SIZES:
+        path = os.path.join(root, "usr/share/icons/hicolor/%dx%d/apps/pelmak-orvo.png" % (size, size))
+        if os.path.isfile(path):
+            margin = size // 16 if size >= 48 else 1
+            box = Image.open(path).convert("RGBA").split()[3].getbbox()
+            if not box or min(box[0], box[1], size - box[2], size - box[3]) < margin:
+                crowded.append((size, box))
+    results.check("icons keep a clear margin (a sixteenth of the size from 48 px up)", not crowded, crowded)
     for program in (LAUNCHER, "usr/games/pelmak-levels", ENGINE):
         results.check("%s is executable" % program, os.access(os.path.join(root, program), os.X_OK))
     shipped = set(os.listdir(os.path.join(root, SHARED)))
@@ -101,13 +171,37 @@ def check_contents(results, deb, root):
                                   for p in paragraphs), licence)
 
 
-def check_validators(results, deb, root):
-    lint = run(["lintian", "--tag-display-limit", "0", deb])
-    print(lint.stdout + lint.stderr, end="", flush=True)
-    bad = [line for line in lint.stdout.splitlines() if line[:2] in ("E:", "W:")]
-    results.check("lintian ran", lint.returncode in (0, 1) and "pelmak-orvo" not in lint.stderr, lint.stderr)
-    results.check("lintian: no error, no warning", not bad, bad)
+TAG_LINE = re.compile(r"^[EWIPXCOMN]: ", re.M)
 
+
+def check_overrides(results):
+    """Every lintian override says why, on the comment line above it."""
+    unexplained = []
+    for name in ("pelmak-orvo.lintian-overrides", "source/lintian-overrides"):
+        path = os.path.join(SOURCE, "debian", name)
+        lines = open(path).read().splitlines() if os.path.isfile(path) else []
+        for above, line in zip([""] + lines, lines):
+            if line.strip() and not line.startswith("#") and not above.startswith("#"):
+                unexplained.append(line)
+    results.check("each lintian override has a line of reason above it", not unexplained, unexplained)
+
+
+def check_lintian(results, deb, scratch):
+    source = make_deb(os.path.join(scratch, "source"), os.path.join(scratch, "source", "work"), source=True)
+    results.check("make-deb --source makes the source package", source.returncode == 0, source.stderr[-1500:])
+    folder = os.path.dirname(deb)
+    packages = sorted(os.path.join(folder, f) for f in os.listdir(folder) if f.endswith(".deb"))
+    dsc = source.stdout.strip().splitlines()[-1:] if source.returncode == 0 else []
+    lint = run(["lintian", "--pedantic", "--display-info", "--tag-display-limit", "0"] + packages + dsc)
+    print("lintian --pedantic --display-info:", lint.returncode, lint.stdout + lint.stderr, flush=True)
+    results.check("lintian ran on %d packages and the source" % len(packages),
+                  lint.returncode == 0 and len(packages) >= 1 and dsc
+                  and not re.search(r"error|skipping", lint.stderr, re.I), (lint.returncode, lint.stderr))
+    results.check("lintian (pedantic, info): nothing beyond the justified overrides",
+                  not TAG_LINE.search(lint.stdout), TAG_LINE.findall(lint.stdout) and lint.stdout[-3000:])
+
+
+def check_validators(results, deb, root):
     desktop = run(["desktop-file-validate", os.path.join(root, DESKTOP)])
     print("desktop-file-validate:", desktop.returncode, desktop.stdout + desktop.stderr, flush=True)
     results.check("desktop-file-validate passes", desktop.returncode == 0 and not desktop.stdout.strip(),
@@ -120,9 +214,49 @@ def check_validators(results, deb, root):
     results.check("the collections' file type is registered with globs *.xsb and *.sok",
                   os.path.isfile(mime) and '<mime-type type="text/x-xsb">' in open(mime).read()
                   and 'pattern="*.xsb"' in open(mime).read() and 'pattern="*.sok"' in open(mime).read())
-    tree = run(["appstreamcli", "validate-tree", "--no-net", root])
+    metainfo = os.path.join(root, "usr/share/metainfo", APP_ID + ".metainfo.xml")
+    pedantic = run(["appstreamcli", "validate", "--pedantic", "--no-net", "--explain", metainfo])
+    print("appstreamcli validate --pedantic:", pedantic.returncode, pedantic.stdout + pedantic.stderr, flush=True)
+    # The id's last part names the application in CamelCase, as reverse-DNS
+    # ids do; the pedantic check's wish for lower case is the one note allowed.
+    notes = [line for line in re.findall(r"^[EWIP]: .*$", pedantic.stdout, re.M)
+             if not line.startswith("P: %s:3: cid-contains-uppercase-letter " % APP_ID)]
+    results.check("appstreamcli validate --pedantic: no issue beyond the id's capitals",
+                  pedantic.returncode == 0 and not notes, pedantic.stdout)
+    tree = run(["appstreamcli", "validate-tree", "--pedantic", "--no-net", root])
     print("appstreamcli validate-tree:", tree.returncode, tree.stdout + tree.stderr, flush=True)
     results.check("appstreamcli validate-tree passes", tree.returncode == 0, tree.stdout)
+
+    text = open(metainfo).read()
+    languages = set(re.findall(r'<summary xml:lang="(\w+)">', text))
+    paragraphs = {code: len(re.findall(r'<p xml:lang="%s">' % code, text)) for code in LANGUAGES if code != "en"}
+    results.check("metainfo translated: summary and every paragraph in each of the game's languages",
+                  languages == set(LANGUAGES) - {"en"}
+                  and set(paragraphs.values()) == {len(re.findall(r"<p>", text))}, (sorted(languages), paragraphs))
+    results.check("no screenshot address until the project is published", "<screenshot" not in text)
+
+
+# Debian's licence names and the SPDX expressions AppStream uses for them.
+SPDX = {"Expat": "MIT", "GUST-Font-License": "LPPL-1.3c+"}
+
+
+def check_licence(results, root):
+    copyright = open(os.path.join(SOURCE, "debian", "copyright")).read()
+    paragraphs = [p for p in copyright.split("\n\n") if p.startswith("Files:")]
+    named = [re.search(r"^License: (\S+)$", p, re.M).group(1) for p in paragraphs]
+    results.check("debian/copyright: every file under Expat, the fonts under the GUST Font License",
+                  paragraphs and paragraphs[0].startswith("Files: *\n") and named[0] == "Expat"
+                  and any("media/pala.ttf" in p and "media/palab.ttf" in p and n == "GUST-Font-License"
+                          for p, n in zip(paragraphs, named)), list(zip(paragraphs, named)))
+    text = open(os.path.join(root, "usr/share/metainfo", APP_ID + ".metainfo.xml")).read()
+    stated = re.search(r"<project_license>(.*)</project_license>", text)
+    stated = stated.group(1).split(" AND ") if stated else []
+    results.check("metainfo project_license names the licences of debian/copyright",
+                  sorted(stated) == sorted(SPDX.get(n, n) for n in set(named)), (stated, named))
+    licence = open(os.path.join(SOURCE, "LICENSE")).read()
+    results.check("LICENSE: MIT for the project, the fonts' licence named",
+                  licence.startswith("MIT License\n") and "Permission is hereby granted" in licence
+                  and "GUST Font License" in licence and "media/pala.ttf" in licence)
 
 
 # --- the launcher's choices, with the game replaced by a reporting script ---
@@ -329,18 +463,40 @@ def check_game(results, deb, scratch):
     results.check("the second start leaves the installed tree alone too", tree_state(root) == before)
 
 
+def check_autopkgtest(results, deb, scratch):
+    """debian/tests/start-and-quit's player half, on the unpacked package with
+    a fresh HOME (the autopkgtest itself runs it as a new account on the
+    installed package)."""
+    root = os.path.join(scratch, "autopkgtest-root")
+    run(["dpkg-deb", "-x", deb, root])
+    home = tempfile.mkdtemp(prefix="pelmak-autopkgtest-")
+    env = {k: v for k, v in os.environ.items() if k not in LOCALE_VARIABLES}
+    env.update(HOME=home, PATH=os.path.join(root, "usr", "games") + ":" + os.environ["PATH"])
+    done = run(["sh", os.path.join(SOURCE, "debian", "tests", "start-and-quit"), "--player"], env=env)
+    print(done.stdout + done.stderr, flush=True)
+    results.check("the autopkgtest starts the game, quits by ESC and finds exit 0 and a new player's progress",
+                  done.returncode == 0 and "start-and-quit: ok" in done.stdout, done.stderr[-800:])
+    shutil.rmtree(home, ignore_errors=True)
+
+
 def main():
     results = Results()
     scratch = tempfile.mkdtemp(prefix="pelmak-package-")
     try:
-        deb = build_package(results, scratch)
+        deb = build_package(results)
         if deb:
             root = os.path.join(scratch, "contents")
             run(["dpkg-deb", "-x", deb, root])
             results.run("package contents", lambda r: check_contents(r, deb, root))
             results.run("validators", lambda r: check_validators(r, deb, root))
+            results.run("licence", lambda r: check_licence(r, root))
+            results.run("lintian overrides", check_overrides)
             results.run("launcher", lambda r: check_launcher(r, deb, scratch))
-            results.run("installed game", lambda r: check_game(r, deb, scratch))
+            # The second build compiles while lintian reads and the game plays.
+            results.run_together([("second build", lambda r: check_reproducible(r, deb, scratch)),
+                                  ("lintian", lambda r: check_lintian(r, deb, scratch)),
+                                  ("installed game", lambda r: check_game(r, deb, scratch)),
+                                  ("autopkgtest", lambda r: check_autopkgtest(r, deb, scratch))])
     finally:
         if os.environ.get("PELMAK_KEEP"):
             print("kept", scratch, file=sys.stderr)
