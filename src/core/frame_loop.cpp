@@ -66,11 +66,23 @@ static void start_level_afresh() {
     reset_move_state();
 }
 
+// TAB opens the menu as its button does, once per press: held on after the
+// menu closes, it does not open it again.
+static bool menu_key_was_held = false;
+
+static bool menu_key_pressed() {
+    bool held = key_held(ALLEGRO_KEY_TAB);
+    bool pressed = held && !menu_key_was_held;
+    menu_key_was_held = held;
+    return pressed;
+}
+
 static bool game_ends() { return key_held(ALLEGRO_KEY_ESCAPE) || quit_requested == 1; }
 
 bool run_frame() {
     read_keyboard();
     update_hotspot();
+    bool menu_key = menu_key_pressed();
     bool quiet = frame_is_quiet();
     if (QuietPass pass = quiet ? quiet_frame_pass() : QUIET_PASS_DRAW; pass != QUIET_PASS_DRAW) {
         if (pass == QUIET_PASS_FLIP) {
@@ -105,7 +117,7 @@ bool run_frame() {
         quiet = false;  // the result screen's last picture is on screen, not this frame's
     }
 
-    if (hotspot_clicked(HOTSPOT_MENU) && show_menu(&quit_requested)) start_level_afresh();
+    if ((hotspot_clicked(HOTSPOT_MENU) || menu_key) && show_menu(&quit_requested)) start_level_afresh();
 
     undo_pause = false;
     if (move_step == 0 && key_held(ALLEGRO_KEY_BACKSPACE) && !move_history.empty()) {

@@ -72,9 +72,32 @@ bool level_hoverable(int code) {
     return code >= 1 && code <= LEVEL_BUTTONS && code <= unlocked_level;
 }
 
+// The level an arrow key moves the choice to from `level`, or `level` when
+// that way leads to no level that can be picked.
+static int level_by_key(int level) {
+    int to = level;
+    if (key_held(ALLEGRO_KEY_LEFT)) to = level - 1;
+    if (key_held(ALLEGRO_KEY_RIGHT)) to = level + 1;
+    if (key_held(ALLEGRO_KEY_UP)) to = level - LEVEL_GRID_COLUMNS;
+    if (key_held(ALLEGRO_KEY_DOWN)) to = level + LEVEL_GRID_COLUMNS;
+    return level_hoverable(to) ? to : level;
+}
+
+static bool arrow_held() {
+    return key_held(ALLEGRO_KEY_LEFT) || key_held(ALLEGRO_KEY_RIGHT) || key_held(ALLEGRO_KEY_UP) ||
+           key_held(ALLEGRO_KEY_DOWN);
+}
+
 void select_level() {
     load_level();
     draw_preview_board();
+
+    // From the keyboard: an arrow moves the choice one button (once per
+    // press), ENTER picks it. A level chosen so stays framed; the button
+    // under a pointer that has not moved since does not take the preview back.
+    bool arrow_was_held = arrow_held();
+    bool chosen_by_key = false;
+    int code_at_key = HOTSPOT_NONE;
 
     forget_screen_picture();
     for (;;) {
@@ -86,6 +109,8 @@ void select_level() {
         // What the pointer lights names the picture: a new hover draws its
         // frame for one pass, and the pass after it draws it away.
         int look = level_hoverable(hotspot_code) || hotspot_code == HOTSPOT_UNLOCKED_LEVEL ? hotspot_code : 0;
+        if (hotspot_code != code_at_key) chosen_by_key = false, code_at_key = HOTSPOT_NONE;
+        if (chosen_by_key) look += 1000 * current_level;
         bool quiet = input_at_rest();
         if (QuietPass pass = quiet ? quiet_screen_pass(look) : QUIET_PASS_DRAW; pass != QUIET_PASS_DRAW) {
             if (pass == QUIET_PASS_FLIP) {
@@ -99,9 +124,18 @@ void select_level() {
         draw_selection_screen();
 
         bool hover_frame = false;
+        bool arrow = arrow_held();
+        if (arrow && !arrow_was_held && level_by_key(current_level) != current_level) {
+            current_level = level_by_key(current_level);
+            load_level();
+            draw_preview_board();
+            chosen_by_key = true;
+            code_at_key = hotspot_code;
+        }
+        arrow_was_held = arrow;
         if (hotspot_code >= 1 && hotspot_code <= 98 && !level_hoverable(hotspot_code)) {
             hotspot_code = HOTSPOT_NONE;
-        } else if (level_hoverable(hotspot_code) && hotspot_code != current_level) {
+        } else if (level_hoverable(hotspot_code) && hotspot_code != current_level && !chosen_by_key) {
             float x = level_button_x(hotspot_code), y = level_button_y(hotspot_code);
             al_draw_rectangle(x - 1, y - 1, x + 41, y + 27, light(), 1);
             hover_frame = true;
@@ -110,6 +144,10 @@ void select_level() {
             draw_preview_board();
         }
         if (hotspot_code == HOTSPOT_UNLOCKED_LEVEL) al_draw_rectangle(655, 438, 785, 463, light(), 1);
+        if (chosen_by_key) {
+            float x = level_button_x(current_level), y = level_button_y(current_level);
+            al_draw_rectangle(x - 1, y - 1, x + 41, y + 27, light(), 1);
+        }
 
         al_draw_scaled_bitmap(game_assets.spare_buffer, 0, 0, SCREEN_WIDTH, 750, 80, 180,
                               SCREEN_WIDTH * PREVIEW_SCALE, 300, 0);
@@ -119,6 +157,11 @@ void select_level() {
         else forget_screen_picture();
         al_rest(SELECTION_REST);
 
+        if ((key_held(ALLEGRO_KEY_ENTER) || key_held(ALLEGRO_KEY_PAD_ENTER)) && level_hoverable(current_level)) {
+            level_picked = 1;
+            build_up_level();
+            return;
+        }
         if (level_hoverable(hotspot_code) && prev_mouse_buttons == 1) {
             current_level = hotspot_code;
             level_picked = 1;
