@@ -70,3 +70,24 @@ RECORDED_TEST(MenuKeys, ArrowsMoveTheChoiceAndEnterStartsIt) {
         framed |= e.x == 589 && e.y == 179 && e.colour == rgb(180, 180, 180);  // button 3 at (590, 180)
     EXPECT_TRUE(framed);
 }
+
+// The pointer resting on button 1 previews it; RIGHT moves the choice to 2
+// and the pointer, still resting, does not take it back; moved onto button
+// 3, it previews 3 as ever.
+RECORDED_TEST(MenuKeys, PointerAtRestDoesNotUndoAKeyMove) {
+    write_file("media/mapy30.txt", levels_file(5));
+    write_file("media/dane.txt", stored_progress("0.002 2 0 5 5"));
+    std::map<int, int> chosen;
+    Run run = play({.input = together({through_menu([](int pass, Held& held) { if (pass == 0) held.press(ALLEGRO_KEY_W); },
+                                                    [&](int pass, Held& held) {
+                                                        chosen.emplace(pass, current_level);
+                                                        held.mouse_x = pass < 6 ? 520 : 610, held.mouse_y = 190;
+                                                        if (pass == 3) held.press(ALLEGRO_KEY_RIGHT);
+                                                        if (pass == 9) held.press(ALLEGRO_KEY_ESCAPE);
+                                                    }),
+                                       quit_at(2)})});
+    EXPECT_EQ(chosen[2], 1);
+    EXPECT_EQ(chosen[4], 2);
+    EXPECT_EQ(chosen[6], 2);
+    EXPECT_EQ(chosen[8], 3);
+}
