@@ -7,6 +7,7 @@
 //   bench_game idle      processor time of the play screen left untouched
 //   bench_game floor     the memory of a bare program that shows one picture
 //   bench_game f12       the memory held by 30 switches of the display mode
+//   bench_game finale    the cost of one pass of the finale beside its rest
 //
 // The game's code runs unchanged. The program is linked with --wrap for a few
 // library calls (see CMakeLists.txt): the wrappers time them (the loads that
@@ -26,7 +27,11 @@
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_audio.h>
 #include <allegro5/allegro_image.h>
+#include <allegro5/allegro_opengl.h>
+#include <allegro5/allegro_primitives.h>
 #include <allegro5/allegro_ttf.h>
+#include <cstdarg>
+#include <map>
 
 #include "assets/assets.h"
 #include "core/frame_loop.h"
@@ -70,6 +75,45 @@ struct SelectionScript {
     std::vector<std::pair<double, double>> flips;
 } selection;
 
+// The finale's script: ESC once `passes` keyboard reads of the result
+// screen have gone by; each flip noted with the rests so far.
+struct FinaleScript {
+    bool active = false;
+    int reads = 0;
+    int passes = 0;
+    std::vector<std::pair<double, double>> flips;
+    // With `profile`, each drawing call of a pass is finished on its own
+    // (glFinish before and after) and its processor time added up by kind.
+    bool profile = false;
+    std::map<std::string, double> cpu_by_call;
+} finale;
+
+double cpu_now_ms() {
+    timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// Runs one drawing call finished on its own, its processor time noted under `name`.
+template <typename Call>
+void profiled(const std::string& name, Call call) {
+    if (!finale.profile || finale.reads <= 250) return call();  // the loop only, not the slide-in
+    glFinish();
+    double t = cpu_now_ms();
+    call();
+    glFinish();
+    finale.cpu_by_call[name] += cpu_now_ms() - t;
+}
+
+std::string picture_name(ALLEGRO_BITMAP* bitmap) {
+    if (bitmap == game_assets.spare_buffer) return "spare buffer";
+    if (bitmap == game_assets.result_buffer) return "result buffer";
+    if (bitmap == game_assets.background) return "background";
+    if (bitmap == game_assets.result_picture) return "result picture";
+    if (bitmap == game_assets.banner) return "banner";
+    return "other picture";
+}
+
 }  // namespace
 
 extern "C" {
@@ -82,6 +126,31 @@ void __real_al_rest(double seconds);
 void __real_al_flip_display(void);
 void __real_al_get_keyboard_state(ALLEGRO_KEYBOARD_STATE* state);
 void __real_al_get_mouse_state(ALLEGRO_MOUSE_STATE* state);
+void __real_al_draw_bitmap(ALLEGRO_BITMAP* bitmap, float x, float y, int flags);
+void __real_al_draw_tinted_bitmap(ALLEGRO_BITMAP* bitmap, ALLEGRO_COLOR tint, float x, float y, int flags);
+void __real_al_draw_rectangle(float x1, float y1, float x2, float y2, ALLEGRO_COLOR color, float thickness);
+
+void __wrap_al_draw_bitmap(ALLEGRO_BITMAP* bitmap, float x, float y, int flags) {
+    profiled(picture_name(bitmap), [&] { __real_al_draw_bitmap(bitmap, x, y, flags); });
+}
+
+void __wrap_al_draw_tinted_bitmap(ALLEGRO_BITMAP* bitmap, ALLEGRO_COLOR tint, float x, float y, int flags) {
+    profiled(picture_name(bitmap) + ", tinted", [&] { __real_al_draw_tinted_bitmap(bitmap, tint, x, y, flags); });
+}
+
+void __wrap_al_draw_rectangle(float x1, float y1, float x2, float y2, ALLEGRO_COLOR color, float thickness) {
+    profiled("rectangle", [&] { __real_al_draw_rectangle(x1, y1, x2, y2, color, thickness); });
+}
+
+void __wrap_al_draw_textf(const ALLEGRO_FONT* font, ALLEGRO_COLOR color, float x, float y, int flags,
+                          const char* format, ...) {
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    profiled("text", [&] { al_draw_text(font, color, x, y, flags, text); });
+}
 
 ALLEGRO_DISPLAY* __wrap_al_create_display(int w, int h) {
     double t = now_ms();
@@ -126,12 +195,17 @@ void __wrap_al_rest(double seconds) {
 }
 
 void __wrap_al_flip_display(void) {
-    __real_al_flip_display();
+    profiled("flip", [] { __real_al_flip_display(); });
     if (selection.active) selection.flips.emplace_back(now_ms(), rest_ms);
+    if (finale.active) finale.flips.emplace_back(now_ms(), rest_ms);
 }
 
 void __wrap_al_get_keyboard_state(ALLEGRO_KEYBOARD_STATE* state) {
     __real_al_get_keyboard_state(state);
+    if (finale.active) {
+        if (++finale.reads > finale.passes) state->__key_down__internal__[ALLEGRO_KEY_ESCAPE / 32] |= 1u << (ALLEGRO_KEY_ESCAPE % 32);
+        return;
+    }
     if (selection.active) {
         if (++selection.reads > selection.passes) state->__key_down__internal__[ALLEGRO_KEY_ESCAPE / 32] |= 1u << (ALLEGRO_KEY_ESCAPE % 32);
         return;
@@ -468,6 +542,51 @@ void bench_floor() {
 
 }  // namespace
 
+// The last level of the shipped file won: the result screen's finale, its
+// passes after the slide-in timed from flip to flip with their rests taken
+// out (the rest of a pass is 2 ms). Passes 300 to 800 of the loop: the
+// counter at 0 and 1, the pictures fading in.
+void bench_finale() {
+    start_up();
+    load_progress();
+    prepare_result_screen();
+    mouse_scripted = true;
+    current_level = unlocked_level = level_count - 1;
+    solved_count = level_count - 2;
+    level_picked = 0;
+    start_level(current_level);
+    target_back_buffer();
+    draw_board();
+    draw_figures();
+    draw_status_bar();
+    const int SLIDE = 250, FROM = 300, TO = 800;
+    finale.active = true;
+    finale.passes = SLIDE + TO + 2;  // the slide-in reads the keyboard too
+    show_result();
+    finale.active = false;
+    std::vector<double> passes;
+    for (int k = SLIDE + FROM; k < SLIDE + TO && k < static_cast<int>(finale.flips.size()); k++)
+        passes.push_back(finale.flips[k].first - finale.flips[k - 1].first -
+                         (finale.flips[k].second - finale.flips[k - 1].second));
+    figure("finale_pass_ms", median(passes), "ms");
+    figure("finale_pass_rest_ms", 2, "ms");
+    figure("finale_pass_ratio", median(passes) / 2, "x");
+    fprintf(stderr, "bench: %zu finale passes timed\n", passes.size());
+    // The same passes once more, each drawing call finished on its own.
+    finale.profile = true;
+    finale.reads = 0;
+    finale.passes = SLIDE + 300;
+    finale.active = true;
+    finale.cpu_by_call.clear();
+    release_all_keys();  // the ESC that ended the first run
+    current_level = unlocked_level = level_count - 1;
+    solved_count = level_count - 2;
+    show_result();
+    finale.active = finale.profile = false;
+    for (auto& [name, ms] : finale.cpu_by_call)
+        fprintf(stderr, "bench: finale, %s: %.2f ms of processor time a pass\n", name.c_str(), ms / 300);
+}
+
 int main(int argc, char** argv) {
     std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "startup") bench_startup();
@@ -476,8 +595,9 @@ int main(int argc, char** argv) {
     else if (mode == "idle") bench_idle();
     else if (mode == "floor") bench_floor();
     else if (mode == "f12") bench_f12();
+    else if (mode == "finale") bench_finale();
     else {
-        fprintf(stderr, "usage: bench_game startup|frames|growth|idle|floor|f12\n");
+        fprintf(stderr, "usage: bench_game startup|frames|growth|idle|floor|f12|finale\n");
         return 2;
     }
     return 0;
