@@ -25,7 +25,8 @@ Input through_menu(PassInput menu, PassInput selection = {}, int click_frame = 1
 
 // A screen's passes cut at its mouse polls: pass p runs from its poll to the
 // next one (so the drawing of the selection's pass and whatever the pass ends
-// with are inside; the menu copies its picture just before the poll).
+// with are inside). A pass that would show the picture on screen draws
+// nothing and only rests (see test_quiet_screens.cpp).
 std::vector<std::span<const Event>> passes(std::span<const Event> events);
 // The menu's own events, without the level selection's.
 std::span<const Event> menu_only(std::span<const Event> menu);
