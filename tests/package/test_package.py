@@ -2,8 +2,8 @@
 """The Debian package, built and checked the way a distribution and a player get it.
 
 packaging/make-deb runs dpkg-buildpackage on a copy of the sources in
-build/package-first-build (always there, so ccache keeps its objects warm
-across runs); a second build of the same sources in a temp folder of another
+build/package-first-build (always the same folder, so ccache may reuse objects
+an earlier run compiled there); a second build of the same sources in a temp folder of another
 name, later, with no cache, must give byte-identical .deb files (diffoscope
 shows what differs when not), and blhc finds the distribution's hardening
 flags in both logs; the autopkgtest's player half plays the unpacked package.  lintian (pedantic, with
