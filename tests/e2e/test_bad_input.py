@@ -15,14 +15,17 @@ tests/logic/test_data_files.cpp, each stop signal in
 tests/logic/test_stop_requests.cpp, and the readers on arbitrary bytes in
 tests/fuzz/.
 
-The last scenario kills the game between writing the new progress file and
-renaming it over the old one (strace stops the process at its rename, so the
-game runs its own code unchanged) and checks that the old file is whole.
+One row kills the game between writing the new progress file and renaming
+it over the old one (strace stops the process at its rename, so the game runs
+its own code unchanged) and checks that the old file is whole.
 
 Stops from outside (signals, the close button, a lost display) come after a
 win and a change of speed that only the running game knows of: a stop that
-acts as ESC saves the new speed, one that kills the game cannot. The kill -9
-loop around a win is tests/e2e/test_kill_during_win.py.
+acts as ESC saves the new speed, one that kills the game cannot. A win's saves
+ended at each of their file calls are tests/e2e/test_kill_during_win.py.
+
+Rows wait on what the game shows or writes, never for a fixed time that a busy
+machine could outlast, and all run side by side.
 """
 import io
 import os
@@ -35,7 +38,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import Game, Results, decode_progress, encode_progress, game_binary, grid_from_picture, level_file, private_display  # noqa: E402
+from harness import Game as HarnessGame, Results, Timeout, decode_progress, encode_progress, game_binary, grid_from_picture, level_file, private_display  # noqa: E402
 
 ROOM = """
 ---------
@@ -157,63 +160,52 @@ def sparse_zero_level_file(folder):
 
 # --- running the game --------------------------------------------------------------
 
-class Wrapped:
-    """Runs the game binary through a command (setpriv, strace) for one row,
-    by pointing PELMAK_BIN at a small script."""
+# Rows that never look at the screen let the software renderer skip textures
+# and blending, most of a start's work on a machine without a graphics card
+# (the game runs the same code either way). Rows that wait for the play
+# screen see it answer the pointer, and need the pictures.
+FAST_RENDERING = {"LP_PERF": "no_tex,no_blend,no_mipmap,no_linear"}
 
-    def __init__(self, prefix):
-        self.prefix = prefix
 
-    def __enter__(self):
-        self.saved = os.environ.get("PELMAK_BIN")
-        if not self.prefix:
-            return self
-        self.folder = tempfile.mkdtemp(prefix="pelmak-wrap-")
-        script = os.path.join(self.folder, "pelmak")
-        with open(script, "w") as f:
-            f.write("#!/bin/sh\nexec %s '%s' \"$@\"\n" % (" ".join(self.prefix), game_binary()))
-        os.chmod(script, 0o755)
-        os.environ["PELMAK_BIN"] = script
-        return self
-
-    def __exit__(self, *exc):
-        if not self.prefix:
-            return False
-        if self.saved is None:
-            os.environ.pop("PELMAK_BIN", None)
-        else:
-            os.environ["PELMAK_BIN"] = self.saved
-        shutil.rmtree(self.folder, ignore_errors=True)
-        return False
+def Game(env=None, unseen=False, **args):
+    return HarnessGame(env=dict(FAST_RENDERING if unseen else {}, **(env or {})), start_timeout=300, **args)
 
 
 def as_nobody():
     return ["setpriv", "--reuid=%d" % NOBODY, "--regid=%d" % NOBODY, "--clear-groups"] if os.geteuid() == 0 else []
 
 
-def quit_with_escape(game, timeout=120):
+def quit_with_escape(game, timeout=300):
     """ESC is read only by the play screen and the result screen, so it is
-    pressed until the game has ended; the exit code, or None."""
+    held until the game has ended (pressed again now and then, in case a
+    press came before the window took keys); the exit code, or None."""
     deadline = time.time() + timeout
-    while time.time() < deadline:
-        if not game.running():
-            return game.process.returncode
+    try:
+        while game.running() and time.time() < deadline:
+            try:
+                game.keydown("Escape")
+            except Exception:
+                pass  # the window may be gone already
+            try:
+                return game.process.wait(3)
+            except Exception:
+                pass
+    finally:
         try:
-            game.key("Escape", 0.4)
+            game.keyup("Escape")
         except Exception:
-            pass  # the window may be gone already
-        time.sleep(0.6)
+            pass
     return None if game.running() else game.process.returncode
 
 
-def push_right(game, won=None, timeout=90):
+def push_right(game, won=None, timeout=300):
     """Holds RIGHT from the start of play until the win: one step, then two
     pushes put the box on the target. The win is seen by its save, which puts
     a new progress file in place (or, when it cannot, by what it prints)."""
     progress = os.path.join(game.folder, "media", "dane.txt")
     before = os.stat(progress).st_ino
     won = won or (lambda: os.stat(progress).st_ino != before)
-    game.wait_for_play(timeout=150)
+    game.wait_for_play(timeout=300)
     game.keydown("Right")
     try:
         deadline = time.time() + timeout
@@ -224,8 +216,14 @@ def push_right(game, won=None, timeout=90):
 
 
 def show_info_panel(game):
-    game.wait_for_play(timeout=150)
-    game.key("i", 1.0)
+    """Holds I until the panel shows."""
+    game.wait_for_play(timeout=300)
+    before_raw = game.raw()
+    game.keydown("i")
+    try:
+        game.wait_until(lambda: game.raw() != before_raw, 300, 0.2, "the info panel")
+    finally:
+        game.keyup("i")
 
 
 def stored_progress(folder):
@@ -292,14 +290,10 @@ def no_sound_environment(folder):
 
 
 def run_plays_row(results, name, game_args, setup, action, expected):
-    extra_env = {}
     scratch = tempfile.mkdtemp(prefix="pelmak-env-")
-    if setup == "no-sound":
-        extra_env = no_sound_environment(scratch)
-    saved_env = {key: os.environ.get(key) for key in extra_env}
-    os.environ.update(extra_env)
     try:
-        with Game(**game_args) as game:
+        env = no_sound_environment(scratch) if setup == "no-sound" else {}
+        with Game(env=env, unseen=action is None, **game_args) as game:
             if action:
                 action(game)
             code = quit_with_escape(game)
@@ -307,11 +301,6 @@ def run_plays_row(results, name, game_args, setup, action, expected):
             text = stored_progress(game.folder)
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
-        for key, value in saved_env.items():
-            if value is None:
-                os.environ.pop(key, None)
-            else:
-                os.environ[key] = value
     results.check("%s: plays and quits with exit code 0" % name, code == 0, (code, err[-400:]))
     results.check("%s: prints nothing" % name, not stderr_lines(err), err[-400:])
     ok = text is not None and (expected(text) if callable(expected) else text == expected)
@@ -322,7 +311,7 @@ def run_plays_row(results, name, game_args, setup, action, expected):
 def read_only_row(results):
     name = "read-only working folder"
     before = encode_progress("0.002 2 0 1 1")
-    with Wrapped(as_nobody()), Game(levels=[ROOM, ROOM], progress_bytes=before, prepare=read_only_folder) as game:
+    with Game(levels=[ROOM, ROOM], progress_bytes=before, prepare=read_only_folder, command=as_nobody()) as game:
         # The win saves before the result screen and once it is counted, the quit saves again.
         push_right(game, won=lambda: stderr_lines(game.stderr_text()))
         code = quit_with_escape(game)
@@ -341,10 +330,34 @@ def read_only_row(results):
 MENU_BUTTON = (945, 29)
 
 
+def until_changed(game, action, what, patience=20.0, timeout=300.0):
+    """Does `action` (a click, a key held a moment) until the picture changes:
+    again only when nothing changed for `patience` seconds, as when a busy game
+    polled nothing while the key was down. Then lets the new picture settle."""
+    deadline = time.time() + timeout
+    before = game.raw()
+    while True:
+        action()
+        if game.becomes(lambda: game.raw() != before, patience, 0.2):
+            break
+        if time.time() > deadline:
+            raise Timeout("%s: the picture did not change within %.0f s" % (what, timeout))
+    try:
+        game.wait_still(30.0, gap=0.5)
+    except Timeout:
+        pass  # a screen that keeps moving is settled enough
+
+
 def open_menu(game):
-    game.click(*MENU_BUTTON)
-    game.park_pointer()
-    time.sleep(1.5)
+    def click():
+        game.click(*MENU_BUTTON)
+        game.park_pointer()
+    until_changed(game, click, "the menu")
+
+
+def open_selection(game):
+    """From the menu: W opens the level selection."""
+    until_changed(game, lambda: game.key("w", 0.3), "the level selection")
 
 
 def win_and_change_speed(game):
@@ -354,11 +367,11 @@ def win_and_change_speed(game):
     # Held until level 2 plays: the result screen reads it after its slide-in.
     game.keydown("Return")
     try:
-        game.wait_for_play(timeout=150)
+        game.wait_for_play(timeout=300)
     finally:
         game.keyup("Return")
-    game.key("s", 0.3)
-    time.sleep(0.5)
+    # The new speed shows in the status bar from the next frame.
+    until_changed(game, lambda: game.key("s", 0.3), "the speed shown")
 
 
 def send_close_request(game):
@@ -411,8 +424,7 @@ def in_menu(stop):
 def in_selection(stop):
     def act(game):
         open_menu(game)
-        game.key("w", 0.3)
-        time.sleep(1.5)
+        open_selection(game)
         stop(game)
     return act
 
@@ -420,6 +432,8 @@ def in_selection(stop):
 def on_result_screen(stop):
     def act(game):
         push_right(game)
+        # Into the result screen's slide-in; the stop acts there as ESC
+        # whether the panel has settled or not.
         time.sleep(3.0)
         stop(game)
     return act
@@ -457,7 +471,7 @@ def run_stop_row(results, name, act, want_code, words, expected):
     with Game(levels=[ROOM, ROOM], progress="0.002 2 0 1 1") as game:
         act(game)
         try:
-            code = game.wait_exit(90)
+            code = game.wait_exit(300)
         except Exception:
             code = None
         err = game.stderr_text()
@@ -478,10 +492,9 @@ def picked_at_the_top_of_int(results):
     the next start begins there."""
     name = "a level picked with the solved count at the top of int"
     with Game(levels=[ROOM, ROOM], progress="0.002 2 0 2 2147483647") as game:
-        game.wait_for_play(timeout=150)
+        game.wait_for_play(timeout=300)
         open_menu(game)
-        game.key("w", 0.3)
-        time.sleep(1.5)
+        open_selection(game)
         game.click(520, 195)
         game.park_pointer()
         push_right(game)
@@ -490,7 +503,7 @@ def picked_at_the_top_of_int(results):
         text = stored_progress(game.folder)
     results.check("%s: plays and quits with exit code 0" % name, code == 0, (code, err[-400:]))
     results.check("%s: the replay keeps the progress" % name, text == "0.002 2 0 2 2147483647", text)
-    with Game(levels=[ROOM, ROOM], progress=text or "") as game:
+    with Game(levels=[ROOM, ROOM], progress=text or "", unseen=True) as game:
         code = quit_with_escape(game)
         again = stored_progress(game.folder)
     results.check("%s: the next start is at level 2" % name,
@@ -576,14 +589,14 @@ def run_fatal_row(results, name, damage, names):
         if damage:
             damage(folder)
         before = sorted(os.listdir(folder))
-        env = dict(os.environ)
+        env = dict(os.environ, **FAST_RENDERING)
         env.pop("DISPLAY", None)
         env.pop("XAUTHORITY", None)
         xvfb = None
         try:
             if damage is not None:
                 xvfb, env["DISPLAY"] = private_display()
-            run = subprocess.run([game_binary()], cwd=folder, env=env, capture_output=True, timeout=120)
+            run = subprocess.run([game_binary()], cwd=folder, env=env, capture_output=True, timeout=300)
         finally:
             if xvfb:
                 xvfb.terminate()
@@ -608,7 +621,7 @@ def interrupted_save(results):
     old = encode_progress("0.001 4 1 0 3")
     kill_at_rename = ["strace", "-f", "-o", "/dev/null", "-e", "trace=rename,renameat,renameat2",
                       "-e", "inject=rename,renameat,renameat2:signal=SIGKILL"]
-    with Wrapped(kill_at_rename), Game(levels=[ROOM], progress_bytes=old) as game:
+    with Game(levels=[ROOM], progress_bytes=old, command=kill_at_rename, unseen=True) as game:
         code = quit_with_escape(game)
         after = game.read_file("media/dane.txt")
         temporary = os.path.join(game.folder, "media", "dane.txt.new")
@@ -619,7 +632,7 @@ def interrupted_save(results):
                   written and decode_progress(written))
     results.check("%s: the old file is whole" % name, after == old, decode_progress(after))
 
-    with Game(levels=[ROOM], progress_bytes=old) as game:
+    with Game(levels=[ROOM], progress_bytes=old, unseen=True) as game:
         code = quit_with_escape(game)
         after = game.read_file("media/dane.txt")
         leftover = os.path.exists(os.path.join(game.folder, "media", "dane.txt.new"))
@@ -668,24 +681,22 @@ if __name__ == "__main__":
     def picked(name):
         return not wanted or any(word in name for word in wanted)
 
-    # Rows that only need a folder and a display of their own run side by side
-    # (most of a run is the game's own rests and fades); the rows that run the
-    # game through another command or environment run one at a time after them.
-    side_by_side = [(row[0], lambda r, row=row: run_fatal_row(r, *row)) for row in FATAL]
-    side_by_side += [(row[0], lambda r, row=row: run_plays_row(r, *row)) for row in PLAYS if row[2] is None]
-    side_by_side += [(row[0], lambda r, row=row: run_stop_row(r, *row)) for row in STOPS]
-    side_by_side += [("a level picked with the solved count at the top of int", picked_at_the_top_of_int),
-                     ("a symlinked progress file", symlinked_progress),
-                     ("a read-only progress file", read_only_progress)]
-    one_by_one = [(row[0], lambda r, row=row: run_plays_row(r, *row)) for row in PLAYS if row[2] is not None]
-    one_by_one += [("read-only working folder", read_only_row), ("killed in the middle of a save", interrupted_save)]
+    # Every row has a folder, a display and an environment of its own, so all
+    # run side by side, the longest first: most of a row is the game's own
+    # rests, fades and build-up, and waiting on the game.
+    rows = [(row[0], lambda r, row=row: run_stop_row(r, *row)) for row in STOPS]
+    rows += [("a level picked with the solved count at the top of int", picked_at_the_top_of_int),
+             ("killed in the middle of a save", interrupted_save),
+             ("read-only working folder", read_only_row),
+             ("a symlinked progress file", symlinked_progress),
+             ("a read-only progress file", read_only_progress)]
+    rows += [(row[0], lambda r, row=row: run_plays_row(r, *row)) for row in PLAYS]
+    rows += [(row[0], lambda r, row=row: run_fatal_row(r, *row)) for row in FATAL]
+    workers = int(os.environ.get("PELMAK_BAD_INPUT_WORKERS", "4"))
 
     results = Results()
-    with ThreadPoolExecutor(max_workers=3) as pool:
-        done = [pool.submit(run_row, name, function) for name, function in side_by_side if picked(name)]
+    with ThreadPoolExecutor(max_workers=workers) as pool:
+        done = [pool.submit(run_row, name, function) for name, function in rows if picked(name)]
         for future in done:
             report(results, future.result())
-    for name, function in one_by_one:
-        if picked(name):
-            report(results, run_row(name, function))
     results.finish()
