@@ -20,10 +20,14 @@ run: deps $(BUILD_DIR)/CMakeCache.txt
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target pelmak
 	./$(BUILD_DIR)/pelmak
 
+# One test more than processors: much of an end-to-end test is the game's own
+# rests and waiting on it. The limit only catches a hang (tests wait on events,
+# not on a clock), so it is far above any test's time on a busy machine.
+TEST_JOBS ?= $(shell expr $(JOBS) + 1)
 test:
 	@tools/setup-deps test
 	@$(MAKE) --no-print-directory build
-	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 900
+	cd $(BUILD_DIR) && ctest --output-on-failure -j $(TEST_JOBS) --timeout 1500
 
 # The win's saves ended at each of their file calls, alone (part of `make test` too).
 test-kill:
