@@ -254,7 +254,8 @@ PLAYS = [
     # No number to a stream read: the pause is 0 and nothing after it is read,
     # so the rest keep their start values (0, and 1 for the unlocked level).
     ("NaN as the pause", dict(levels=[ROOM], progress="nan 3 0 1 5"), None, None, "0 0 0 1 0"),
-    ("a pause of 1000 seconds", dict(levels=[ROOM], progress="1000 3 0 1 5"), None, None, "0.002 3 0 1 5"),
+    # The default pause replaces it, and the speed shown follows the pause.
+    ("a pause of 1000 seconds", dict(levels=[ROOM], progress="1000 3 0 1 5"), None, None, "0.002 2 0 1 5"),
     ("texts with %s, %n and a lone %", dict(levels=[ROOM], progress="0.002 2 0 1 1", prepare=texts_with_directives),
      None, show_info_panel, "0.002 2 0 1 1"),
     ("missing background picture", dict(levels=[ROOM], progress="0.002 2 0 1 1", prepare=remove("media/mar1.jpg")),
@@ -617,7 +618,8 @@ def interrupted_save(results):
     """The quit's save is stopped dead between writing media/dane.txt.new and
     renaming it: the old file must be whole. Then a complete save replaces it."""
     name = "killed in the middle of a save"
-    # An unlocked level of 0 is saved as 1, so the new file differs from the old.
+    # An unlocked level of 0 is saved as 1, and speed 4 as 3, the speed of the
+    # pause in force, so the new file differs from the old.
     old = encode_progress("0.001 4 1 0 3")
     kill_at_rename = ["strace", "-f", "-o", "/dev/null", "-e", "trace=rename,renameat,renameat2",
                       "-e", "inject=rename,renameat,renameat2:signal=SIGKILL"]
@@ -628,7 +630,7 @@ def interrupted_save(results):
         written = open(temporary, "rb").read() if os.path.exists(temporary) else None
     results.check("%s: the game was killed" % name, code not in (0, 1, None), code)
     results.check("%s: the new file was written in full beside the old" % name,
-                  written is not None and decode_progress(written) == "0.001 4 1 1 3",
+                  written is not None and decode_progress(written) == "0.001 3 1 1 3",
                   written and decode_progress(written))
     results.check("%s: the old file is whole" % name, after == old, decode_progress(after))
 
@@ -637,7 +639,7 @@ def interrupted_save(results):
         after = game.read_file("media/dane.txt")
         leftover = os.path.exists(os.path.join(game.folder, "media", "dane.txt.new"))
     results.check("%s: then a complete save replaces it" % name,
-                  code == 0 and decode_progress(after) == "0.001 4 1 1 3" and not leftover,
+                  code == 0 and decode_progress(after) == "0.001 3 1 1 3" and not leftover,
                   (code, decode_progress(after), leftover))
 
 
@@ -656,11 +658,13 @@ class RowChecks:
 
 def run_row(name, function):
     row = RowChecks(name)
+    began = time.time()
     try:
         function(row)
     except Exception:
         import traceback
         row.error = traceback.format_exc()
+    row.seconds = time.time() - began
     return row
 
 
@@ -670,6 +674,7 @@ def report(results, row):
     if row.error:
         print(row.error)
         results.check(row.name + " (ran to the end)", False)
+    print("      (%s: %.0f s)" % (row.name, row.seconds), flush=True)
 
 
 if __name__ == "__main__":
