@@ -177,34 +177,42 @@ def as_nobody():
 
 def quit_with_escape(game, timeout=300):
     """ESC is read only by the play screen and the result screen, so it is
-    held until the game has ended (pressed again now and then, in case a
-    press came before the window took keys); the exit code, or None."""
+    pressed until the game has ended: held a few seconds each time, so a busy
+    game polls it, then let go, since the result screen acts on a new press;
+    the exit code, or None."""
     deadline = time.time() + timeout
-    try:
-        while game.running() and time.time() < deadline:
-            try:
-                game.keydown("Escape")
-            except Exception:
-                pass  # the window may be gone already
-            try:
-                return game.process.wait(3)
-            except Exception:
-                pass
-    finally:
+    while game.running() and time.time() < deadline:
         try:
-            game.keyup("Escape")
+            game.keydown("Escape")
+        except Exception:
+            pass  # the window may be gone already
+        try:
+            return game.process.wait(3)
         except Exception:
             pass
+        finally:
+            try:
+                game.keyup("Escape")
+            except Exception:
+                pass
+        time.sleep(0.3)
     return None if game.running() else game.process.returncode
 
 
 def push_right(game, won=None, timeout=300):
     """Holds RIGHT from the start of play until the win: one step, then two
-    pushes put the box on the target. The win is seen by its save, which puts
-    a new progress file in place (or, when it cannot, by what it prints)."""
+    pushes put the box on the target. The win is seen by its second save,
+    which stores the next level (or, when it cannot, by what it prints). Not
+    by a new file alone: the second save's file may get the old file's inode
+    number back, and the first save stores the old values."""
     progress = os.path.join(game.folder, "media", "dane.txt")
-    before = os.stat(progress).st_ino
-    won = won or (lambda: os.stat(progress).st_ino != before)
+    with open(progress, "rb") as f:
+        before = f.read()
+
+    def saved_anew():
+        with open(progress, "rb") as f:
+            return f.read() != before
+    won = won or saved_anew
     game.wait_for_play(timeout=300)
     game.keydown("Right")
     try:
