@@ -201,17 +201,19 @@ def quit_with_escape(game, timeout=300):
 
 def push_right(game, won=None, timeout=300):
     """Holds RIGHT from the start of play until the win: one step, then two
-    pushes put the box on the target. The win is seen by its second save,
-    which stores the next level (or, when it cannot, by what it prints). Not
-    by a new file alone: the second save's file may get the old file's inode
-    number back, and the first save stores the old values."""
+    pushes put the box on the target. The win is seen by its save (or, when
+    it cannot save, by what it prints): a new file in place, told by its
+    inode number and time together, as the second save's file may get the
+    old file's inode number back."""
     progress = os.path.join(game.folder, "media", "dane.txt")
-    with open(progress, "rb") as f:
-        before = f.read()
+
+    def stamp():
+        info = os.stat(progress)
+        return info.st_ino, info.st_mtime_ns
+    before = stamp()
 
     def saved_anew():
-        with open(progress, "rb") as f:
-            return f.read() != before
+        return stamp() != before
     won = won or saved_anew
     game.wait_for_play(timeout=300)
     game.keydown("Right")
