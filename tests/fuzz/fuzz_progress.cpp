@@ -49,6 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::require(shift_progress_bytes(plain, +1) == stored, "the shift does not undo");
     set(BEFORE);
     read_progress_text(plain);
+    match_speed_to_pause();  // as a load does after reading
     fuzz::require(current() == from_file, "file and memory readings differ");
 
     // Whatever was read survives a save and a load unchanged.
