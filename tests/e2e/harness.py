@@ -565,20 +565,6 @@ class Game:
         return subprocess.run(["xprop", "-id", str(self.window)], env=self.env, capture_output=True,
                               text=True, timeout=60).stdout
 
-    def full_screen(self):
-        """True when the game's display is a full-screen one: Allegro marks
-        those for the compositor to leave alone and gives no size limits."""
-        properties = self.window_properties()
-        return "_NET_WM_BYPASS_COMPOSITOR(CARDINAL) = 1" in properties and "minimum size" not in properties
-
-    def wait_new_window(self, old, timeout=60.0):
-        """Waits until the game shows a window other than `old` (a display
-        re-created after a change of mode); returns its id."""
-        found = self.wait_until(lambda: (lambda w: w if w and w != old else None)(self.find_window()),
-                                timeout, 0.05, "a new window")
-        self.window = found
-        return found
-
     def focus(self):
         self.window = self.find_window() or self.window
         self.xdotool("windowfocus", "--sync", self.window, check=False)
