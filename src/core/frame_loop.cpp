@@ -26,7 +26,6 @@ constexpr float TITLE_FADE_STEP = 0.03f;
 constexpr double TITLE_HOLD_SECONDS = 2.0;
 constexpr double PUSH_EXTRA_REST = 0.001;
 constexpr double UNDO_REST = 0.1;
-constexpr const char* SNAPSHOT_FILE = "ekran.png";
 
 void run_start_sequence() {
     // Before the window opens: a second copy says so and leaves at once.

@@ -29,10 +29,6 @@ int32_t object_at(int column, int row) {
     return cell_on_board(column, row) ? board.object_layer[column][row] : 0;
 }
 
-std::string background_picture_name(int level) {
-    return "media/mar" + std::to_string((level - 1) / 10 + 1) + ".jpg";
-}
-
 // A record's numbers are read from at most this many bytes after its header
 // line, as if the file ended there: endless spaces or digits must not be read
 // to their end at every load. A record of the file's own layout takes under

@@ -41,13 +41,6 @@ static long long file_size(const char* path) {
     return size;
 }
 
-std::string shift_progress_bytes(const std::string& text, int direction) {
-    std::string out(text.size(), '\0');
-    for (size_t i = 0; i < text.size(); i++)
-        out[i] = static_cast<char>((static_cast<unsigned char>(text[i]) + direction * static_cast<int>(i % 256)) & 0xFF);
-    return out;
-}
-
 std::string progress_plain_text() {
     char text[128];
     snprintf(text, sizeof text, "%g %d %d %d %d", static_cast<double>(step_delay), speed_level, sound_off,

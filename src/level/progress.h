@@ -3,7 +3,8 @@
 
 #include <string>
 
-constexpr const char* PROGRESS_FILE = "media/dane.txt";
+#include "level/file_formats.h"
+
 constexpr float DEFAULT_STEP_DELAY = 0.002f;
 constexpr float MAX_STEP_DELAY = 0.003f;
 constexpr int DEFAULT_SPEED_LEVEL = 2;
@@ -21,9 +22,8 @@ void load_progress();
 // Replaces the file atomically; a failed save leaves the old file whole.
 void save_progress();
 
-// The plain text of the five values, and the shift that stores it.
+// The plain text of the five values (stored shifted: shift_progress_bytes).
 std::string progress_plain_text();
-std::string shift_progress_bytes(const std::string& text, int direction);
 // Reads the values from plain text as far as they parse; returns false when
 // the text was unusable from the start.
 void read_progress_text(const std::string& plain);

@@ -98,9 +98,9 @@ TEST(CollectionReader, PlacesEachLevelInTheMiddleOfTheVisibleBoard)
     EXPECT_EQ(bounds.max_c, 12);
     EXPECT_EQ(bounds.min_r, 7);
     EXPECT_EQ(bounds.max_r, 9);
-    EXPECT_EQ(g.code[9][8], CODE_PLAYER_START);
-    EXPECT_EQ(g.code[10][8], CODE_BOX);
-    EXPECT_EQ(g.code[11][8], CODE_TARGET);
+    EXPECT_EQ(g.code[9][8], CELL_PLAYER_START);
+    EXPECT_EQ(g.code[10][8], CELL_BOX);
+    EXPECT_EQ(g.code[11][8], CELL_TARGET);
     // The same board however it is written has the same identity.
     EXPECT_EQ(level_hash(g), level_hash(read_xsb("5#|#@$.#|5#")[0].grid));
     EXPECT_NE(level_hash(g), level_hash(read_xsb(ROOM_B)[0].grid));
@@ -250,7 +250,7 @@ TEST(CollectionReader, ExportRefusesWhatIsNotALevelFile)
     std::string good = format_level_file({read_xsb(ROOM_A)[0].grid, read_xsb(ROOM_B)[0].grid});
     auto with_code = [&](int level, int column, int row, char code) {
         std::string bytes = good;
-        size_t at = FILE_PREAMBLE_BYTES + (level - 1) * FILE_RECORD_BYTES + 52 + row * 62 + column * 3;
+        size_t at = LEVEL_PREAMBLE_BYTES + (level - 1) * LEVEL_RECORD_BYTES + 52 + row * 62 + column * 3;
         bytes[at] = code;
         return bytes;
     };

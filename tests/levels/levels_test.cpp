@@ -61,10 +61,10 @@ TEST(LevelFile, RecordsAreFixedSizeAndReadBack)
     ASSERT_TRUE(problems.empty());
     ASSERT_EQ(levels.size(), 2u);
     std::string bytes = format_level_file(levels);
-    ASSERT_EQ(bytes.size(), static_cast<size_t>(FILE_PREAMBLE_BYTES + 2 * FILE_RECORD_BYTES));
+    ASSERT_EQ(bytes.size(), static_cast<size_t>(LEVEL_PREAMBLE_BYTES + 2 * LEVEL_RECORD_BYTES));
     // each record: one header line, then 16 lines of 21 values
     for (int i = 0; i < 2; ++i) {
-        std::string rec = bytes.substr(FILE_PREAMBLE_BYTES + i * FILE_RECORD_BYTES, FILE_RECORD_BYTES);
+        std::string rec = bytes.substr(LEVEL_PREAMBLE_BYTES + i * LEVEL_RECORD_BYTES, LEVEL_RECORD_BYTES);
         EXPECT_EQ(std::count(rec.begin(), rec.end(), '\n'), 17);
         EXPECT_EQ(rec.back(), '\n');
     }
@@ -73,11 +73,11 @@ TEST(LevelFile, RecordsAreFixedSizeAndReadBack)
     ASSERT_EQ(back.size(), 2u);
     EXPECT_EQ(back[0].title, "Hall");
     EXPECT_EQ(back[1].title, "Second");
-    for (int c = 0; c < GRID_COLUMNS; ++c)
-        for (int r = 0; r < GRID_ROWS; ++r) ASSERT_EQ(back[0].code[c][r], levels[0].code[c][r]);
+    for (int c = 0; c < BOARD_COLUMNS; ++c)
+        for (int r = 0; r < BOARD_ROWS; ++r) ASSERT_EQ(back[0].code[c][r], levels[0].code[c][r]);
     // the room lies centred in the visible area, the player on plain floor
-    EXPECT_EQ(levels[1].code[10][8], CODE_BOX);
-    EXPECT_EQ(levels[1].code[9][8], CODE_PLAYER_START);
+    EXPECT_EQ(levels[1].code[10][8], CELL_BOX);
+    EXPECT_EQ(levels[1].code[9][8], CELL_PLAYER_START);
     EXPECT_EQ(format_xsb(back), format_xsb(levels));
 }
 
@@ -121,15 +121,15 @@ TEST(LevelCheck, GridFaultsAreReportedWithTheirLevel)
     LevelGrid unknown = good;
     unknown.code[0][0] = 9;
     LevelGrid beyond = good;
-    beyond.code[20][15] = CODE_WALL;
+    beyond.code[20][15] = CELL_WALL;
     LevelGrid two_players = good;
-    two_players.code[8][6] = CODE_PLAYER_START;
+    two_players.code[8][6] = CELL_PLAYER_START;
     LevelGrid stray = good;
-    stray.code[1][1] = CODE_BOX;
-    stray.code[1][2] = CODE_TARGET;
+    stray.code[1][1] = CELL_BOX;
+    stray.code[1][2] = CELL_TARGET;
     LevelGrid mirrored;
-    for (int c = 0; c < GRID_COLUMNS; ++c)
-        for (int r = 0; r < GRID_ROWS; ++r) mirrored.code[c][r] = good.code[c][GRID_ROWS - 1 - r];
+    for (int c = 0; c < BOARD_COLUMNS; ++c)
+        for (int r = 0; r < BOARD_ROWS; ++r) mirrored.code[c][r] = good.code[c][BOARD_ROWS - 1 - r];
 
     auto texts = problems_of({good, unknown, beyond, two_players, stray, mirrored});
     EXPECT_TRUE(mentions(texts, "level 2: unknown cell code 9"));
@@ -146,9 +146,9 @@ TEST(LevelCheck, DamagedRecordsAreReported)
     std::string short_record = bytes.substr(0, bytes.size() - 100);
     std::string not_numbers = bytes;
     const int first_value = 52;   // after the header line
-    not_numbers[FILE_PREAMBLE_BYTES + FILE_RECORD_BYTES + first_value + 3] = 'x';
+    not_numbers[LEVEL_PREAMBLE_BYTES + LEVEL_RECORD_BYTES + first_value + 3] = 'x';
     std::string missing_value = bytes;
-    missing_value[FILE_PREAMBLE_BYTES + first_value] = ' ';
+    missing_value[LEVEL_PREAMBLE_BYTES + first_value] = ' ';
 
     struct Case {
         std::string bytes;
@@ -294,8 +294,8 @@ TEST(Analyzer, SharedTargetsAndFloorInsideAnother)
 {
     LevelGrid room = one_level(ROOM);
     LevelGrid turned;
-    for (int c = 0; c < GRID_COLUMNS; ++c)
-        for (int r = 0; r < GRID_ROWS; ++r) turned.code[c][r] = room.code[GRID_COLUMNS - 1 - c][GRID_ROWS - 1 - r];
+    for (int c = 0; c < BOARD_COLUMNS; ++c)
+        for (int r = 0; r < BOARD_ROWS; ++r) turned.code[c][r] = room.code[BOARD_COLUMNS - 1 - c][BOARD_ROWS - 1 - r];
     struct Case {
         const char* name;
         LevelGrid other;
@@ -323,8 +323,8 @@ TEST(Analyzer, NearDuplicatesUnderTurnsAndMirrors)
 {
     LevelGrid room = one_level(ROOM);
     LevelGrid turned;
-    for (int c = 0; c < GRID_COLUMNS; ++c)
-        for (int r = 0; r < GRID_ROWS; ++r) turned.code[c][r] = room.code[GRID_COLUMNS - 1 - c][GRID_ROWS - 1 - r];
+    for (int c = 0; c < BOARD_COLUMNS; ++c)
+        for (int r = 0; r < BOARD_ROWS; ++r) turned.code[c][r] = room.code[BOARD_COLUMNS - 1 - c][BOARD_ROWS - 1 - r];
     EXPECT_DOUBLE_EQ(floor_overlap(room, turned), 1.0);
     // one cell more of eleven still overlaps by far more than 0.8
     LevelGrid grown = one_level("########\n#.   . #\n# $ $ ##\n#  @  ##\n#  #####\n####\n");
@@ -395,8 +395,8 @@ TEST(Sweep, EstimatesEveryStartAsTheAnalyzerMeasuresIt)
     for (const SweptStart& s : starts) {
         // a box at home may never have to move: the estimate counts it as one that must
         bool at_home = false;
-        for (int c = 0; c < GRID_COLUMNS; ++c)
-            for (int r = 0; r < GRID_ROWS; ++r) at_home |= s.grid.code[c][r] == CODE_BOX_ON_TARGET;
+        for (int c = 0; c < BOARD_COLUMNS; ++c)
+            for (int r = 0; r < BOARD_ROWS; ++r) at_home |= s.grid.code[c][r] == CELL_BOX_ON_TARGET;
         if (at_home) continue;
         const LevelAnalysis a = analyze_level(s.grid, AnalyzeOptions());
         ASSERT_TRUE(a.solvable) << format_xsb_level(s.grid);
@@ -429,9 +429,9 @@ TEST(Sweep, PicksAStartInTheBandsAndKeepsTheRoom)
     EXPECT_EQ(best.analysis.pushes, deepest) << format_xsb_level(best.grid);
     EXPECT_EQ(best.miss, 0);
     EXPECT_TRUE(best.analysis.unused.empty() && best.analysis.decoration.empty());
-    for (int c = 0; c < GRID_COLUMNS; ++c)
-        for (int r = 0; r < GRID_ROWS; ++r) {
-            if (best.grid.code[c][r] == CODE_WALL || code_is_outside(best.grid.code[c][r])) continue;
+    for (int c = 0; c < BOARD_COLUMNS; ++c)
+        for (int r = 0; r < BOARD_ROWS; ++r) {
+            if (best.grid.code[c][r] == CELL_WALL || code_is_outside(best.grid.code[c][r])) continue;
             EXPECT_EQ(code_is_target(best.grid.code[c][r]), code_is_target(room.code[c][r])) << c << "," << r;
         }
     ASSERT_TRUE(sweep_room(room, options, {}, again));

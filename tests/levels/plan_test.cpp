@@ -239,7 +239,7 @@ TEST(ShippedLevels, MeetThePlan)
                 bool one_must = false;
                 for (const GridCell& c : results[i].home_leaves) {
                     LevelGrid frozen = levels[i];
-                    frozen.code[c.column][c.row] = CODE_WALL;
+                    frozen.code[c.column][c.row] = CELL_WALL;
                     AnalyzeOptions quick;
                     quick.full = false;
                     LevelAnalysis f = analyze_level(frozen, quick);

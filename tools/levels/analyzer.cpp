@@ -509,7 +509,7 @@ LevelAnalysis analyze_level(const LevelGrid& level, const AnalyzeOptions& option
             continue;
         }
         LevelGrid frozen = level;
-        frozen.code[m.column[b]][m.row[b]] = CODE_WALL;
+        frozen.code[m.column[b]][m.row[b]] = CELL_WALL;
         AnalyzeOptions quick = options;
         quick.full = false;
         LevelAnalysis f = analyze_level(frozen, quick);
@@ -547,7 +547,7 @@ Shape level_shape(const LevelGrid& level, bool targets_only)
 int best_common(const Shape& fa, const Shape& fb)
 {
     if (fa.empty() || fb.empty()) return 0;
-    constexpr int SIDE = GRID_COLUMNS + GRID_ROWS;
+    constexpr int SIDE = BOARD_COLUMNS + BOARD_ROWS;
     std::vector<char> grid_a(SIDE * SIDE, 0);
     int a_min_c = SIDE, a_max_c = 0, a_min_r = SIDE, a_max_r = 0;
     for (auto [c, r] : fa) {

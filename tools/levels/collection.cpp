@@ -30,14 +30,6 @@ std::string hex(uint64_t value)
     return buf;
 }
 
-std::string shift(const std::string& text, int direction)
-{
-    std::string out(text.size(), '\0');
-    for (size_t i = 0; i < text.size(); ++i)
-        out[i] = static_cast<char>((static_cast<unsigned char>(text[i]) + direction * static_cast<int>(i % 256)) & 0xFF);
-    return out;
-}
-
 // Written beside and renamed over, so a stop half-way leaves the old file whole.
 bool write_atomically(const fs::path& path, const std::string& bytes)
 {
@@ -134,7 +126,7 @@ bool write_known(const Known& known)
 bool volume_done(const fs::path& volume, int levels)
 {
     if (fs::exists(volume / "finished")) return true;
-    VolumeProgress progress = read_progress((volume / "media" / "dane.txt").string());
+    VolumeProgress progress = read_progress((volume / PROGRESS_FILE).string());
     bool done = progress.present && (progress.solved_count == 0 || progress.unlocked_level > levels);
     if (done) write_whole_file((volume / "finished").string(), "");
     return done;
@@ -169,7 +161,7 @@ VolumeProgress read_progress(const std::string& path)
     VolumeProgress progress;
     std::string bytes;
     if (!read_whole_file(path, bytes)) return progress;
-    std::string plain = shift(bytes.substr(0, bytes.find('\n')), -1);
+    std::string plain = shift_progress_bytes(bytes.substr(0, bytes.find('\n')), -1);
     std::istringstream in(plain);
     std::string step;
     VolumeProgress read;
@@ -185,7 +177,7 @@ bool write_progress(const std::string& path, const VolumeProgress& p)
 {
     std::string plain = p.step_delay + " " + std::to_string(p.speed_level) + " " + std::to_string(p.sound_off) + " " +
                         std::to_string(p.unlocked_level) + " " + std::to_string(p.solved_count);
-    return write_atomically(path, shift(plain, 1));
+    return write_atomically(path, shift_progress_bytes(plain, 1));
 }
 
 int list_collection(const std::string& path, const std::string& program)
@@ -245,7 +237,7 @@ int open_collection(const std::string& path, const std::string& data_dir, int vo
     if (same) {
         int volumes = volume_count(level_total);
         for (int v = 1; v <= volumes && same; ++v)
-            same = fs::exists(known.folder / volume_name(v) / "media" / "mapy30.txt");
+            same = fs::exists(known.folder / volume_name(v) / LEVEL_FILE);
     }
     if (!same) {
         Opened opened = parse_collection(bytes);
@@ -298,7 +290,7 @@ int open_collection(const std::string& path, const std::string& data_dir, int vo
             fs::path folder = best.folder / volume_name(v);
             size_t first = static_cast<size_t>(v - 1) * VOLUME_LEVELS;
             int size = static_cast<int>(std::min<size_t>(VOLUME_LEVELS, best.levels.size() - first));
-            VolumeProgress progress = read_progress((folder / "media" / "dane.txt").string());
+            VolumeProgress progress = read_progress((folder / PROGRESS_FILE).string());
             settings.push_back(progress);
             int count = volume_done(folder, size) ? size : std::clamp(progress.unlocked_level - 1, 0, size);
             for (int k = 0; k < count; ++k) solved.insert(best.levels[first + k]);
@@ -312,7 +304,7 @@ int open_collection(const std::string& path, const std::string& data_dir, int vo
             size_t size = std::min<size_t>(VOLUME_LEVELS, hashes.size() - first);
             std::vector<LevelGrid> grids;
             for (size_t k = 0; k < size; ++k) grids.push_back(opened.playable[first + k]->grid);
-            if (ec || !write_atomically(folder / "media" / "mapy30.txt", format_level_file(grids))) {
+            if (ec || !write_atomically(folder / LEVEL_FILE, format_level_file(grids))) {
                 std::fprintf(stderr, "%s: cannot write the levels of %s into %s\n", me, path.c_str(), folder.c_str());
                 return 1;
             }
@@ -342,7 +334,7 @@ int open_collection(const std::string& path, const std::string& data_dir, int vo
                 for (const auto& s : settings)
                     if (s.present) progress = s;
             }
-            const fs::path dane = folder / "media" / "dane.txt";
+            const fs::path dane = folder / PROGRESS_FILE;
             fs::remove(folder / "finished", ec);
             if (all) {
                 progress.unlocked_level = 1;

@@ -118,13 +118,13 @@ LevelGrid room_to_grid(const Carved& room)
     };
     for (int y = -1; y <= room.height; ++y)
         for (int x = -1; x <= room.width; ++x) {
-            int code = CODE_OUTSIDE;
+            int code = CELL_OUTSIDE;
             if (is_floor(x, y)) {
-                code = CODE_FLOOR;
+                code = CELL_FLOOR;
             } else {
                 for (int ny = y - 1; ny <= y + 1; ++ny)
                     for (int nx = x - 1; nx <= x + 1; ++nx)
-                        if (is_floor(nx, ny)) code = CODE_WALL;
+                        if (is_floor(nx, ny)) code = CELL_WALL;
             }
             grid.code[ox + x][oy + y] = code;
         }
@@ -370,9 +370,9 @@ void explore_room(const LevelGrid& solved, const GenerateOptions& opt, std::mt19
         int player = spots[rng() % spots.size()];
         LevelGrid grid = solved;
         for (int c = 0; c < map.cells; ++c) {
-            int code = map.target[c] ? CODE_TARGET : CODE_FLOOR;
-            if (occupied[c]) code = map.target[c] ? CODE_BOX_ON_TARGET : CODE_BOX;
-            if (c == player) code = CODE_PLAYER_START;
+            int code = map.target[c] ? CELL_TARGET : CELL_FLOOR;
+            if (occupied[c]) code = map.target[c] ? CELL_BOX_ON_TARGET : CELL_BOX;
+            if (c == player) code = CELL_PLAYER_START;
             grid.code[map.column[c]][map.row[c]] = code;
         }
         grid.title = opt.title;
@@ -531,11 +531,11 @@ int generate_main(int argc, char** argv)
         if (!source.empty()) {
             // the level's own room: boxes lifted onto its targets, the player kept
             solved = source[opt.from_level - 1];
-            for (int c = 0; c < GRID_COLUMNS; ++c)
-                for (int r = 0; r < GRID_ROWS; ++r) {
+            for (int c = 0; c < BOARD_COLUMNS; ++c)
+                for (int r = 0; r < BOARD_ROWS; ++r) {
                     int& v = solved.code[c][r];
-                    if (v == CODE_BOX) v = CODE_FLOOR;
-                    if (v == CODE_TARGET) v = CODE_BOX_ON_TARGET;
+                    if (v == CELL_BOX) v = CELL_FLOOR;
+                    if (v == CELL_TARGET) v = CELL_BOX_ON_TARGET;
                 }
             if (t == 0) {
                 // the level as it stands competes too
@@ -591,14 +591,14 @@ int generate_main(int argc, char** argv)
             solved = room_to_grid(room);
             const int ox = AREA_FIRST_COLUMN + ((AREA_LAST_COLUMN - AREA_FIRST_COLUMN + 1) - (room.width + 2)) / 2 + 1;
             const int oy = AREA_FIRST_ROW + ((AREA_LAST_ROW - AREA_FIRST_ROW + 1) - (room.height + 2)) / 2 + 1;
-            for (int i : targets) solved.code[ox + i % room.width][oy + i / room.width] = CODE_BOX_ON_TARGET;
+            for (int i : targets) solved.code[ox + i % room.width][oy + i / room.width] = CELL_BOX_ON_TARGET;
             std::vector<int> free_cells;
             for (int i = 0; i < room.width * room.height; ++i)
                 if (room.floor[i] && std::find(targets.begin(), targets.end(), i) == targets.end())
                     free_cells.push_back(i);
             if (free_cells.empty()) continue;
             int pi = free_cells[rng() % free_cells.size()];
-            solved.code[ox + pi % room.width][oy + pi / room.width] = CODE_PLAYER_START;
+            solved.code[ox + pi % room.width][oy + pi / room.width] = CELL_PLAYER_START;
         }
         Candidate best;
         explore_room(solved, opt, rng, avoid, best);

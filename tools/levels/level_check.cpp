@@ -31,7 +31,7 @@ std::vector<std::string> room_shape(const LevelGrid& level)
         std::string line;
         for (int c = min_c; c <= max_c; ++c) {
             int v = level.code[c][r];
-            line += v == CODE_WALL ? '#' : code_is_outside(v) ? ' ' : '.';
+            line += v == CELL_WALL ? '#' : code_is_outside(v) ? ' ' : '.';
         }
         shape.push_back(line);
     }
@@ -61,11 +61,11 @@ void check_level(const LevelGrid& level, int number, std::vector<LevelProblem>& 
     std::vector<std::pair<int, int>> unknown, beyond;
     std::vector<std::pair<int, int>> players;
     int boxes = 0, targets = 0;
-    for (int r = 0; r < GRID_ROWS; ++r)
-        for (int c = 0; c < GRID_COLUMNS; ++c) {
+    for (int r = 0; r < BOARD_ROWS; ++r)
+        for (int c = 0; c < BOARD_COLUMNS; ++c) {
             int v = level.code[c][r];
             if (v == CODE_UNREADABLE) continue;
-            if (v < CODE_OUTSIDE || v > CODE_PLAYER_ON_TARGET) {
+            if (v < CELL_OUTSIDE || v > CELL_PLAYER_ON_TARGET) {
                 unknown.push_back({c, r});
                 continue;
             }
@@ -88,7 +88,7 @@ void check_level(const LevelGrid& level, int number, std::vector<LevelProblem>& 
         problems.push_back({number, std::to_string(players.size()) + " player starts"});
 
     // The player may step on any code up to 3, so walls alone must hold it in.
-    bool reached[GRID_COLUMNS][GRID_ROWS] = {};
+    bool reached[BOARD_COLUMNS][BOARD_ROWS] = {};
     // Breadth first, so the first leak reported is the one nearest the player.
     std::vector<std::pair<int, int>> queue{players[0]};
     reached[players[0].first][players[0].second] = true;
@@ -101,11 +101,11 @@ void check_level(const LevelGrid& level, int number, std::vector<LevelProblem>& 
         const int dc[4] = {1, -1, 0, 0}, dr[4] = {0, 0, 1, -1};
         for (int d = 0; d < 4; ++d) {
             int nc = c + dc[d], nr = r + dr[d];
-            if (nc < 0 || nr < 0 || nc >= GRID_COLUMNS || nr >= GRID_ROWS) {
+            if (nc < 0 || nr < 0 || nc >= BOARD_COLUMNS || nr >= BOARD_ROWS) {
                 off_board = true;
                 continue;
             }
-            if (reached[nc][nr] || level.code[nc][nr] == CODE_WALL) continue;
+            if (reached[nc][nr] || level.code[nc][nr] == CELL_WALL) continue;
             reached[nc][nr] = true;
             queue.push_back({nc, nr});
         }
@@ -113,10 +113,10 @@ void check_level(const LevelGrid& level, int number, std::vector<LevelProblem>& 
     report_cells(problems, number, "room not closed: the player can reach outside ground", leaks);
     if (off_board) problems.push_back({number, "room not closed: the player can walk off the board"});
     std::vector<std::pair<int, int>> stray;
-    for (int r = 0; r < GRID_ROWS; ++r)
-        for (int c = 0; c < GRID_COLUMNS; ++c) {
+    for (int r = 0; r < BOARD_ROWS; ++r)
+        for (int c = 0; c < BOARD_COLUMNS; ++c) {
             int v = level.code[c][r];
-            if ((v == CODE_FLOOR || code_is_target(v) || code_has_box(v) || code_is_player(v)) && !reached[c][r])
+            if ((v == CELL_FLOOR || code_is_target(v) || code_has_box(v) || code_is_player(v)) && !reached[c][r])
                 stray.push_back({c, r});
         }
     report_cells(problems, number, "floor, target or box the player cannot reach", stray);

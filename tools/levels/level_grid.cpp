@@ -13,13 +13,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-bool code_is_outside(int code) { return code == CODE_OUTSIDE || code == CODE_OUTSIDE_ALT; }
-bool code_has_box(int code) { return code == CODE_BOX || code == CODE_BOX_ON_TARGET; }
+bool code_is_outside(int code) { return code == CELL_OUTSIDE || code == CELL_OUTSIDE_ALT; }
+bool code_has_box(int code) { return code == CELL_BOX || code == CELL_BOX_ON_TARGET; }
 bool code_is_target(int code)
 {
-    return code == CODE_TARGET || code == CODE_BOX_ON_TARGET || code == CODE_PLAYER_ON_TARGET;
+    return code == CELL_TARGET || code == CELL_BOX_ON_TARGET || code == CELL_PLAYER_ON_TARGET;
 }
-bool code_is_player(int code) { return code == CODE_PLAYER_START || code == CODE_PLAYER_ON_TARGET; }
+bool code_is_player(int code) { return code == CELL_PLAYER_START || code == CELL_PLAYER_ON_TARGET; }
 
 namespace {
 
@@ -212,15 +212,15 @@ void build_level(const std::vector<std::string>& block, XsbLevel& level)
     const int oy = AREA_FIRST_ROW + (VISIBLE_ROWS - height) / 2;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
-            int code = CODE_OUTSIDE;
+            int code = CELL_OUTSIDE;
             switch (at(x, y)) {
-            case '#': code = CODE_WALL; break;
-            case '.': code = CODE_TARGET; break;
-            case '$': code = CODE_BOX; break;
-            case '*': code = CODE_BOX_ON_TARGET; break;
-            case '@': code = CODE_PLAYER_START; break;
-            case '+': code = CODE_PLAYER_ON_TARGET; break;
-            default: code = inside[y][x] ? CODE_FLOOR : CODE_OUTSIDE; break;
+            case '#': code = CELL_WALL; break;
+            case '.': code = CELL_TARGET; break;
+            case '$': code = CELL_BOX; break;
+            case '*': code = CELL_BOX_ON_TARGET; break;
+            case '@': code = CELL_PLAYER_START; break;
+            case '+': code = CELL_PLAYER_ON_TARGET; break;
+            default: code = inside[y][x] ? CELL_FLOOR : CELL_OUTSIDE; break;
             }
             level.grid.code[ox + x][oy + y] = code;
         }
@@ -309,9 +309,9 @@ std::vector<LevelGrid> parse_xsb(const std::string& text, std::vector<LevelProbl
 
 RoomBounds room_bounds(const LevelGrid& level)
 {
-    RoomBounds bounds{GRID_COLUMNS, -1, GRID_ROWS, -1};
-    for (int c = 0; c < GRID_COLUMNS; ++c)
-        for (int r = 0; r < GRID_ROWS; ++r)
+    RoomBounds bounds{BOARD_COLUMNS, -1, BOARD_ROWS, -1};
+    for (int c = 0; c < BOARD_COLUMNS; ++c)
+        for (int r = 0; r < BOARD_ROWS; ++r)
             if (!code_is_outside(level.code[c][r])) {
                 bounds.min_c = std::min(bounds.min_c, c);
                 bounds.max_c = std::max(bounds.max_c, c);
@@ -329,12 +329,12 @@ std::string format_xsb_level(const LevelGrid& level)
         std::string line;
         for (int c = min_c; c <= max_c; ++c) {
             switch (level.code[c][r]) {
-            case CODE_WALL: line += '#'; break;
-            case CODE_TARGET: line += '.'; break;
-            case CODE_BOX: line += '$'; break;
-            case CODE_BOX_ON_TARGET: line += '*'; break;
-            case CODE_PLAYER_START: line += '@'; break;
-            case CODE_PLAYER_ON_TARGET: line += '+'; break;
+            case CELL_WALL: line += '#'; break;
+            case CELL_TARGET: line += '.'; break;
+            case CELL_BOX: line += '$'; break;
+            case CELL_BOX_ON_TARGET: line += '*'; break;
+            case CELL_PLAYER_START: line += '@'; break;
+            case CELL_PLAYER_ON_TARGET: line += '+'; break;
             default: line += ' '; break;
             }
         }
@@ -358,14 +358,14 @@ std::string format_xsb(const std::vector<LevelGrid>& levels)
 
 namespace {
 constexpr int ROW_BYTES = 62;    // 21 codes two spaces apart and the line feed
-constexpr int HEADER_BYTES = FILE_RECORD_BYTES - GRID_ROWS * ROW_BYTES;
+constexpr int HEADER_BYTES = LEVEL_RECORD_BYTES - BOARD_ROWS * ROW_BYTES;
 static_assert(HEADER_BYTES == 52);
 } // namespace
 
 std::string format_level_file(const std::vector<LevelGrid>& levels)
 {
     std::string out = "Pelmak Orvo levels, 21 x 16";
-    out.resize(FILE_PREAMBLE_BYTES - 1, ' ');
+    out.resize(LEVEL_PREAMBLE_BYTES - 1, ' ');
     out += '\n';
     for (size_t i = 0; i < levels.size(); ++i) {
         char num[8];
@@ -375,13 +375,13 @@ std::string format_level_file(const std::vector<LevelGrid>& levels)
             if (ch == '\n' || ch == '\r') ch = ' ';
         header.resize(HEADER_BYTES - 1, ' ');
         out += header + '\n';
-        for (int r = 0; r < GRID_ROWS; ++r) {
+        for (int r = 0; r < BOARD_ROWS; ++r) {
             std::string row;
-            for (int c = 0; c < GRID_COLUMNS; ++c) {
+            for (int c = 0; c < BOARD_COLUMNS; ++c) {
                 if (c > 0) row += "  ";
                 int code = levels[i].code[c][r];
                 // One digit per cell keeps every record the same length.
-                if (code < 0 || code > CODE_PLAYER_ON_TARGET)
+                if (code < 0 || code > CELL_PLAYER_ON_TARGET)
                     throw std::invalid_argument("level " + std::to_string(i + 1) + " holds cell code " +
                                                 std::to_string(code));
                 row += std::to_string(code);
@@ -396,21 +396,21 @@ std::string format_level_file(const std::vector<LevelGrid>& levels)
 std::vector<LevelGrid> parse_level_file(const std::string& bytes, std::vector<LevelProblem>& problems)
 {
     std::vector<LevelGrid> levels;
-    if (bytes.size() < static_cast<size_t>(FILE_PREAMBLE_BYTES)) {
+    if (bytes.size() < static_cast<size_t>(LEVEL_PREAMBLE_BYTES)) {
         add_problem(problems, 0, "file is " + std::to_string(bytes.size()) + " bytes, shorter than its " +
-                                     std::to_string(FILE_PREAMBLE_BYTES) + "-byte preamble");
+                                     std::to_string(LEVEL_PREAMBLE_BYTES) + "-byte preamble");
         return levels;
     }
-    size_t body = bytes.size() - FILE_PREAMBLE_BYTES;
-    size_t whole = body / FILE_RECORD_BYTES;
+    size_t body = bytes.size() - LEVEL_PREAMBLE_BYTES;
+    size_t whole = body / LEVEL_RECORD_BYTES;
     if (whole == 0) add_problem(problems, 0, "file holds no level record");
-    if (body % FILE_RECORD_BYTES != 0)
+    if (body % LEVEL_RECORD_BYTES != 0)
         add_problem(problems, static_cast<int>(whole + 1),
-                    "record is " + std::to_string(body % FILE_RECORD_BYTES) + " bytes, not " +
-                        std::to_string(FILE_RECORD_BYTES) + " (cut short or trailing bytes)");
+                    "record is " + std::to_string(body % LEVEL_RECORD_BYTES) + " bytes, not " +
+                        std::to_string(LEVEL_RECORD_BYTES) + " (cut short or trailing bytes)");
     for (size_t i = 0; i < whole; ++i) {
         int number = static_cast<int>(i + 1);
-        std::string rec = bytes.substr(FILE_PREAMBLE_BYTES + i * FILE_RECORD_BYTES, FILE_RECORD_BYTES);
+        std::string rec = bytes.substr(LEVEL_PREAMBLE_BYTES + i * LEVEL_RECORD_BYTES, LEVEL_RECORD_BYTES);
         LevelGrid grid;
         size_t eol = rec.find('\n');
         if (eol == std::string::npos) {
@@ -435,27 +435,27 @@ std::vector<LevelGrid> parse_level_file(const std::string& bytes, std::vector<Le
                 tok += ch;
             }
         }
-        if (tokens.size() != static_cast<size_t>(GRID_COLUMNS * GRID_ROWS))
+        if (tokens.size() != static_cast<size_t>(BOARD_COLUMNS * BOARD_ROWS))
             add_problem(problems, number, "record holds " + std::to_string(tokens.size()) + " values, not " +
-                                              std::to_string(GRID_COLUMNS * GRID_ROWS));
+                                              std::to_string(BOARD_COLUMNS * BOARD_ROWS));
         int bad_numbers = 0;
-        for (size_t k = 0; k < tokens.size() && k < static_cast<size_t>(GRID_COLUMNS * GRID_ROWS); ++k) {
+        for (size_t k = 0; k < tokens.size() && k < static_cast<size_t>(BOARD_COLUMNS * BOARD_ROWS); ++k) {
             const std::string& s = tokens[k];
             size_t start = (s[0] == '-' || s[0] == '+') ? 1 : 0;
             bool numeric = s.size() > start && s.size() < 10;
             for (size_t j = start; j < s.size() && numeric; ++j)
                 numeric = std::isdigit(static_cast<unsigned char>(s[j])) != 0;
-            int value = CODE_OUTSIDE;
+            int value = CELL_OUTSIDE;
             if (numeric) {
                 value = std::stoi(s);
             } else {
                 if (bad_numbers++ == 0)
-                    add_problem(problems, number, "\"" + s + "\" at column " + std::to_string(k % GRID_COLUMNS) +
-                                                      ", row " + std::to_string(k / GRID_COLUMNS) +
+                    add_problem(problems, number, "\"" + s + "\" at column " + std::to_string(k % BOARD_COLUMNS) +
+                                                      ", row " + std::to_string(k / BOARD_COLUMNS) +
                                                       " is not a number");
                 value = CODE_UNREADABLE;
             }
-            grid.code[k % GRID_COLUMNS][k / GRID_COLUMNS] = value;
+            grid.code[k % BOARD_COLUMNS][k / BOARD_COLUMNS] = value;
         }
         levels.push_back(grid);
     }

@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-constexpr int GRID_COLUMNS = 21;
-constexpr int GRID_ROWS = 16;
+#include "level/file_formats.h"
 
 // The part of the board that shows in full under the top bar.
 constexpr int AREA_FIRST_COLUMN = 1;
@@ -14,25 +13,12 @@ constexpr int AREA_LAST_COLUMN = 19;
 constexpr int AREA_FIRST_ROW = 2;
 constexpr int AREA_LAST_ROW = 14;
 
-constexpr int CODE_OUTSIDE = 0;
-constexpr int CODE_OUTSIDE_ALT = 1;
-constexpr int CODE_FLOOR = 2;
-constexpr int CODE_TARGET = 3;
-constexpr int CODE_WALL = 4;
-constexpr int CODE_BOX = 5;
-constexpr int CODE_PLAYER_START = 6;
-constexpr int CODE_BOX_ON_TARGET = 7;
-constexpr int CODE_PLAYER_ON_TARGET = 8;
-
 // A record value that was not a number (already reported when read).
 constexpr int CODE_UNREADABLE = -1000;
 
-constexpr int FILE_PREAMBLE_BYTES = 29;
-constexpr int FILE_RECORD_BYTES = 1044;
-
 struct LevelGrid {
     std::string title;
-    int code[GRID_COLUMNS][GRID_ROWS] = {};
+    int code[BOARD_COLUMNS][BOARD_ROWS] = {};
 };
 
 // One problem found while reading or checking; level 0 means the file itself.

@@ -15,8 +15,8 @@ bool build_level_map(const LevelGrid& level, LevelMap& map, std::string& reason)
 {
     map = LevelMap();
     int pc = -1, pr = -1, players = 0;
-    for (int c = 0; c < GRID_COLUMNS; ++c)
-        for (int r = 0; r < GRID_ROWS; ++r) {
+    for (int c = 0; c < BOARD_COLUMNS; ++c)
+        for (int r = 0; r < BOARD_ROWS; ++r) {
             map.cell_at[c][r] = -1;
             if (code_is_player(level.code[c][r])) {
                 ++players;
@@ -29,7 +29,7 @@ bool build_level_map(const LevelGrid& level, LevelMap& map, std::string& reason)
         return false;
     }
     // Flood from the player through everything but walls; cells off the board stop it.
-    bool inside[GRID_COLUMNS][GRID_ROWS] = {};
+    bool inside[BOARD_COLUMNS][BOARD_ROWS] = {};
     std::vector<std::pair<int, int>> stack{{pc, pr}};
     inside[pc][pr] = true;
     while (!stack.empty()) {
@@ -38,14 +38,14 @@ bool build_level_map(const LevelGrid& level, LevelMap& map, std::string& reason)
         const int dc[4] = {0, 0, -1, 1}, dr[4] = {-1, 1, 0, 0};
         for (int d = 0; d < 4; ++d) {
             int nc = c + dc[d], nr = r + dr[d];
-            if (nc < 0 || nr < 0 || nc >= GRID_COLUMNS || nr >= GRID_ROWS) continue;
-            if (inside[nc][nr] || level.code[nc][nr] == CODE_WALL) continue;
+            if (nc < 0 || nr < 0 || nc >= BOARD_COLUMNS || nr >= BOARD_ROWS) continue;
+            if (inside[nc][nr] || level.code[nc][nr] == CELL_WALL) continue;
             inside[nc][nr] = true;
             stack.push_back({nc, nr});
         }
     }
-    for (int r = 0; r < GRID_ROWS; ++r)
-        for (int c = 0; c < GRID_COLUMNS; ++c)
+    for (int r = 0; r < BOARD_ROWS; ++r)
+        for (int c = 0; c < BOARD_COLUMNS; ++c)
             if (inside[c][r]) {
                 map.cell_at[c][r] = map.cells++;
                 map.column.push_back(c);
@@ -62,7 +62,7 @@ bool build_level_map(const LevelGrid& level, LevelMap& map, std::string& reason)
         const int dc[4] = {0, 0, -1, 1}, dr[4] = {-1, 1, 0, 0};
         for (int d = 0; d < 4; ++d) {
             int nc = c + dc[d], nr = r + dr[d];
-            if (nc < 0 || nr < 0 || nc >= GRID_COLUMNS || nr >= GRID_ROWS) continue;
+            if (nc < 0 || nr < 0 || nc >= BOARD_COLUMNS || nr >= BOARD_ROWS) continue;
             map.next[i][d] = map.cell_at[nc][nr];
         }
         int v = level.code[c][r];
@@ -83,8 +83,8 @@ bool build_level_map(const LevelGrid& level, LevelMap& map, std::string& reason)
     }
     // Boxes or targets the player cannot reach are not part of the map.
     int box_total = 0, target_total = 0;
-    for (int c = 0; c < GRID_COLUMNS; ++c)
-        for (int r = 0; r < GRID_ROWS; ++r) {
+    for (int c = 0; c < BOARD_COLUMNS; ++c)
+        for (int r = 0; r < BOARD_ROWS; ++r) {
             box_total += code_has_box(level.code[c][r]);
             target_total += code_is_target(level.code[c][r]);
         }

@@ -24,7 +24,7 @@ struct LevelMap {
     std::vector<int> targets;               // cell of each target
     std::vector<uint8_t> start_boxes;       // sorted cells
     int start_player = -1;
-    int cell_at[GRID_COLUMNS][GRID_ROWS];
+    int cell_at[BOARD_COLUMNS][BOARD_ROWS];
 };
 
 int opposite(int dir);

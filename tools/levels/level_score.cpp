@@ -48,19 +48,19 @@ void rate(Candidate& c, const SlotBands& bands, int lower_bound)
 LevelGrid trim(const LevelGrid& level, const std::vector<GridCell>& unused)
 {
     LevelGrid out = level;
-    for (const auto& c : unused) out.code[c.column][c.row] = CODE_WALL;
-    for (int c = 0; c < GRID_COLUMNS; ++c)
-        for (int r = 0; r < GRID_ROWS; ++r) {
-            if (out.code[c][r] != CODE_WALL) continue;
+    for (const auto& c : unused) out.code[c.column][c.row] = CELL_WALL;
+    for (int c = 0; c < BOARD_COLUMNS; ++c)
+        for (int r = 0; r < BOARD_ROWS; ++r) {
+            if (out.code[c][r] != CELL_WALL) continue;
             bool borders = false;
             for (int dc = -1; dc <= 1; ++dc)
                 for (int dr = -1; dr <= 1; ++dr) {
                     int nc = c + dc, nr = r + dr;
-                    if (nc < 0 || nr < 0 || nc >= GRID_COLUMNS || nr >= GRID_ROWS) continue;
+                    if (nc < 0 || nr < 0 || nc >= BOARD_COLUMNS || nr >= BOARD_ROWS) continue;
                     int v = out.code[nc][nr];
-                    if (v != CODE_WALL && !code_is_outside(v)) borders = true;
+                    if (v != CELL_WALL && !code_is_outside(v)) borders = true;
                 }
-            if (!borders) out.code[c][r] = CODE_OUTSIDE;
+            if (!borders) out.code[c][r] = CELL_OUTSIDE;
         }
     return out;
 }

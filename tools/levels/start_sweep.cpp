@@ -253,7 +253,7 @@ std::vector<SweptStart> estimate_starts(const LevelGrid& room, const SweepOption
     bool across = false;   // the mirror line runs across the room (top to bottom)
     int middle = 0, middle_other = 0;
     if (options.mirror) {
-        int lo = GRID_COLUMNS, hi = 0, top = GRID_ROWS, bottom = 0;
+        int lo = BOARD_COLUMNS, hi = 0, top = BOARD_ROWS, bottom = 0;
         for (int c = 0; c < map.cells; ++c) {
             lo = std::min(lo, map.column[c]);
             hi = std::max(hi, map.column[c]);
@@ -264,7 +264,7 @@ std::vector<SweptStart> estimate_starts(const LevelGrid& room, const SweepOption
             for (int c = 0; c < map.cells; ++c) {
                 const int mc = rows ? map.column[c] : lo + hi - map.column[c];
                 const int mr = rows ? top + bottom - map.row[c] : map.row[c];
-                if (mc < 0 || mc >= GRID_COLUMNS || mr < 0 || mr >= GRID_ROWS) return false;
+                if (mc < 0 || mc >= BOARD_COLUMNS || mr < 0 || mr >= BOARD_ROWS) return false;
                 mirror_of[c] = map.cell_at[mc][mr];
                 if (mirror_of[c] < 0 || map.target[mirror_of[c]] != map.target[c]) return false;
             }
@@ -316,9 +316,9 @@ std::vector<SweptStart> estimate_starts(const LevelGrid& room, const SweepOption
         start.grid = room;
         for (int c = 0; c < map.cells; ++c) {
             const bool box = std::find(p, p + k, c) != p + k;
-            int code = map.target[c] ? CODE_TARGET : CODE_FLOOR;
-            if (box) code = map.target[c] ? CODE_BOX_ON_TARGET : CODE_BOX;
-            else if (c == player) code = CODE_PLAYER_START;
+            int code = map.target[c] ? CELL_TARGET : CELL_FLOOR;
+            if (box) code = map.target[c] ? CELL_BOX_ON_TARGET : CELL_BOX;
+            else if (c == player) code = CELL_PLAYER_START;
             start.grid.code[map.column[c]][map.row[c]] = code;
         }
         out.push_back(start);

@@ -14,7 +14,7 @@ namespace {
 
 const int DC[4] = {0, 0, -1, 1}, DR[4] = {-1, 1, 0, 0};
 
-bool in_grid(int c, int r) { return c >= 0 && r >= 0 && c < GRID_COLUMNS && r < GRID_ROWS; }
+bool in_grid(int c, int r) { return c >= 0 && r >= 0 && c < BOARD_COLUMNS && r < BOARD_ROWS; }
 
 bool has_neighbour(const LevelGrid& g, int c, int r, bool (*pred)(int))
 {
@@ -23,8 +23,8 @@ bool has_neighbour(const LevelGrid& g, int c, int r, bool (*pred)(int))
     return false;
 }
 
-bool is_wall(int v) { return v == CODE_WALL; }
-bool is_inside(int v) { return v != CODE_WALL && !code_is_outside(v); }
+bool is_wall(int v) { return v == CELL_WALL; }
+bool is_inside(int v) { return v != CELL_WALL && !code_is_outside(v); }
 
 struct Cell {
     int c, r;
@@ -33,8 +33,8 @@ struct Cell {
 std::vector<Cell> cells_where(const LevelGrid& g, bool (*pred)(const LevelGrid&, int, int))
 {
     std::vector<Cell> out;
-    for (int r = 0; r < GRID_ROWS; ++r)
-        for (int c = 0; c < GRID_COLUMNS; ++c)
+    for (int r = 0; r < BOARD_ROWS; ++r)
+        for (int c = 0; c < BOARD_COLUMNS; ++c)
             if (pred(g, c, r)) out.push_back({c, r});
     return out;
 }
@@ -43,13 +43,13 @@ std::vector<Cell> cells_where(const LevelGrid& g, bool (*pred)(const LevelGrid&,
 // floor or onto the other kind; what else the cell held stays there.
 bool move_mark(LevelGrid& g, Cell x, int d, bool target)
 {
-    const int alone = target ? CODE_TARGET : CODE_BOX;
-    const int other = target ? CODE_BOX : CODE_TARGET;
+    const int alone = target ? CELL_TARGET : CELL_BOX;
+    const int other = target ? CELL_BOX : CELL_TARGET;
     int& to = g.code[x.c + DC[d]][x.r + DR[d]];
-    if (to != CODE_FLOOR && to != other) return false;
-    to = to == other ? CODE_BOX_ON_TARGET : alone;
+    if (to != CELL_FLOOR && to != other) return false;
+    to = to == other ? CELL_BOX_ON_TARGET : alone;
     int& from = g.code[x.c][x.r];
-    from = from == CODE_BOX_ON_TARGET ? other : CODE_FLOOR;
+    from = from == CELL_BOX_ON_TARGET ? other : CELL_FLOOR;
     return true;
 }
 
@@ -62,24 +62,24 @@ bool edit(LevelGrid& g, std::mt19937_64& rng, bool room_only)
     const int d = static_cast<int>(rng() % 4);
     if (kind == 0) {   // wall in a plain floor cell at the room's edge
         auto v = cells_where(g, [](const LevelGrid& g, int c, int r) {
-            return g.code[c][r] == CODE_FLOOR && has_neighbour(g, c, r, is_wall);
+            return g.code[c][r] == CELL_FLOOR && has_neighbour(g, c, r, is_wall);
         });
         if (v.empty()) return false;
         Cell x = pick(v);
-        g.code[x.c][x.r] = CODE_WALL;
+        g.code[x.c][x.r] = CELL_WALL;
         return true;
     }
     if (kind == 1) {   // open a wall cell beside the inside; its new border becomes wall
         auto v = cells_where(g, [](const LevelGrid& g, int c, int r) {
-            return g.code[c][r] == CODE_WALL && c > AREA_FIRST_COLUMN && c < AREA_LAST_COLUMN &&
+            return g.code[c][r] == CELL_WALL && c > AREA_FIRST_COLUMN && c < AREA_LAST_COLUMN &&
                    r > AREA_FIRST_ROW && r < AREA_LAST_ROW && has_neighbour(g, c, r, is_inside);
         });
         if (v.empty()) return false;
         Cell x = pick(v);
-        g.code[x.c][x.r] = CODE_FLOOR;
+        g.code[x.c][x.r] = CELL_FLOOR;
         for (int dc = -1; dc <= 1; ++dc)
             for (int dr = -1; dr <= 1; ++dr)
-                if (code_is_outside(g.code[x.c + dc][x.r + dr])) g.code[x.c + dc][x.r + dr] = CODE_WALL;
+                if (code_is_outside(g.code[x.c + dc][x.r + dr])) g.code[x.c + dc][x.r + dr] = CELL_WALL;
         return true;
     }
     if (kind == 2 || kind == 3) {   // a target or a box one cell over
@@ -89,21 +89,21 @@ bool edit(LevelGrid& g, std::mt19937_64& rng, bool room_only)
         return move_mark(g, pick(v), d, target);
     }
     // the player's start on another plain floor cell
-    auto v = cells_where(g, [](const LevelGrid& g, int c, int r) { return g.code[c][r] == CODE_FLOOR; });
+    auto v = cells_where(g, [](const LevelGrid& g, int c, int r) { return g.code[c][r] == CELL_FLOOR; });
     if (v.empty()) return false;
     Cell x = pick(v);
-    for (int c = 0; c < GRID_COLUMNS; ++c)
-        for (int r = 0; r < GRID_ROWS; ++r)
-            if (g.code[c][r] == CODE_PLAYER_START) g.code[c][r] = CODE_FLOOR;
-    g.code[x.c][x.r] = CODE_PLAYER_START;
+    for (int c = 0; c < BOARD_COLUMNS; ++c)
+        for (int r = 0; r < BOARD_ROWS; ++r)
+            if (g.code[c][r] == CELL_PLAYER_START) g.code[c][r] = CELL_FLOOR;
+    g.code[x.c][x.r] = CELL_PLAYER_START;
     return true;
 }
 
 std::string key_of(const LevelGrid& g)
 {
     std::string k;
-    for (int c = 0; c < GRID_COLUMNS; ++c)
-        for (int r = 0; r < GRID_ROWS; ++r) k += static_cast<char>('0' + g.code[c][r]);
+    for (int c = 0; c < BOARD_COLUMNS; ++c)
+        for (int r = 0; r < BOARD_ROWS; ++r) k += static_cast<char>('0' + g.code[c][r]);
     return k;
 }
 
