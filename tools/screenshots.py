@@ -20,8 +20,8 @@ import sys
 import time
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
-sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
-from harness import Game, Timeout, close  # noqa: E402
+sys.path.insert(0, os.path.join(ROOT, "tools", "pylib"))
+from pelmak.game import close, Game, Timeout  # noqa: E402
 from PIL import Image, ImageChops, features  # noqa: E402
 
 WIDTH = 768                      # saved size: keeps the repository small

@@ -37,8 +37,12 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.dirname(__file__))
-from harness import Game as HarnessGame, Results, Timeout, decode_progress, encode_progress, game_binary, grid_from_picture, level_file, private_display  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "pylib"))
+from pelmak.checks import Results  # noqa: E402
+from pelmak.files import (decode_progress, encode_progress, grid_from_picture, level_file, level_record,  # noqa: E402
+                          PREAMBLE, PREAMBLE_BYTES, RECORD_BYTES)
+from pelmak.game import Game as HarnessGame, game_binary, Timeout  # noqa: E402
+from pelmak.xserver import start_xvfb, stop_xvfb  # noqa: E402
 
 ROOM = """
 ---------
@@ -59,7 +63,7 @@ def truncated_level_file():
     # Level 2 stops in its fifth row, just after the target: every cell after
     # it repeats that last number, a target, so the level is not solved.
     whole = level_file([ROOM, ROOM])
-    body = whole.index(b"\n", 29 + 1044) + 1
+    body = whole.index(b"\n", PREAMBLE_BYTES + RECORD_BYTES) + 1
     cut = body + 42 * 4 + len("0 0 4 6 2 5 2 3")
     assert whole[cut - 1:cut] == b"3"
     return whole[:cut]
@@ -74,15 +78,11 @@ def huge_numbers_level_file():
     # any tile: they must not wrap into walls, boxes or a player start, and
     # must draw without overflow or delay.
     grid = grid_from_picture(ROOM)
-    text = "".join(" ".join(
-        "99999999999999999999" if (r, c) in ((0, 0), (15, 20)) else
-        "-99999999999999999999" if (r, c) in ((1, 1), (14, 19)) else
-        "-100000000" if (r, c) == (13, 18) else str(v)
-        for c, v in enumerate(row)) + "\n" for r, row in enumerate(grid))
-    header = "huge numbers"
-    record = header + " " * (1044 - len(text) - len(header) - 1) + "\n" + text
-    assert len(record) == 1044
-    return b"Pelmak Orvo levels, test set\n" + record.encode("ascii")
+    for cells, value in ((((0, 0), (15, 20)), "99999999999999999999"),
+                         (((1, 1), (14, 19)), "-99999999999999999999"), (((13, 18),), "-100000000")):
+        for r, c in cells:
+            grid[r][c] = value
+    return PREAMBLE + level_record(grid, "huge numbers")
 
 
 def texts_with_directives(folder):
@@ -606,12 +606,11 @@ def run_fatal_row(results, name, damage, names):
         xvfb = None
         try:
             if damage is not None:
-                xvfb, env["DISPLAY"] = private_display()
+                xvfb, env["DISPLAY"] = start_xvfb()
             run = subprocess.run([game_binary()], cwd=folder, env=env, capture_output=True, timeout=300)
         finally:
             if xvfb:
-                xvfb.terminate()
-                xvfb.wait(10)
+                stop_xvfb(xvfb)
         lines = stderr_lines(run.stderr.decode("utf-8", "replace"))
         results.check("%s: exit code 1" % name, run.returncode == 1, (run.returncode, lines))
         results.check("%s: one line naming %s" % (name, names),

@@ -11,8 +11,10 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.dirname(__file__))
-from harness import Game, Results, decode_progress, encode_progress, source_dir  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "pylib"))
+from pelmak.checks import Results  # noqa: E402
+from pelmak.files import decode_progress, encode_progress  # noqa: E402
+from pelmak.game import Game, source_dir  # noqa: E402
 
 PANEL_YELLOW = (200, 200, 111)
 

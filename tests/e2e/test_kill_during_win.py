@@ -18,8 +18,10 @@ import os
 import sys
 import time
 
-sys.path.insert(0, os.path.dirname(__file__))
-from harness import Game, Results, Timeout, decode_progress, encode_progress  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "pylib"))
+from pelmak.checks import Results  # noqa: E402
+from pelmak.files import decode_progress, encode_progress  # noqa: E402
+from pelmak.game import Game, Timeout  # noqa: E402
 
 BEFORE = "0 4 0 1 1"   # speed 4: no rest between frames, the shortest walk
 AFTER = "0 4 0 2 2"

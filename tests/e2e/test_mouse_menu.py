@@ -6,8 +6,10 @@ import os
 import sys
 import time
 
-sys.path.insert(0, os.path.dirname(__file__))
-from harness import Game, Results, close, decode_progress  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "pylib"))
+from pelmak.checks import Results  # noqa: E402
+from pelmak.files import decode_progress  # noqa: E402
+from pelmak.game import close, Game  # noqa: E402
 
 LEVEL_1 = "-\n" * 8 + """\
 --------##########

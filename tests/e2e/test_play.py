@@ -7,9 +7,10 @@ What a move or a fade draws, frame by frame, the recorded runs check
 import os
 import sys
 
-sys.path.insert(0, os.path.dirname(__file__))
-from harness import (Game, Results, WINDOW_TITLE, cell_centre, close, decode_progress,  # noqa: E402
-                     media_patch_colour, patch_mean)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "pylib"))
+from pelmak.checks import Results  # noqa: E402
+from pelmak.files import decode_progress  # noqa: E402
+from pelmak.game import cell_centre, close, Game, media_patch_colour, patch_mean, WINDOW_TITLE  # noqa: E402
 
 # The crate at column 6 can move one cell right and no further, so however long
 # a slow machine lets the key stay down, exactly one push happens. The pocket at

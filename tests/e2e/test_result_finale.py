@@ -11,9 +11,10 @@ Set PELMAK_SHOTS to a folder to keep the screenshots the checks were made on.
 import os
 import sys
 
-sys.path.insert(0, os.path.dirname(__file__))
-from harness import (Game, Results, Timeout, TILE, BOARD_OFFSET, cell_centre, close,  # noqa: E402
-                     decode_progress, media_patch_colour, patch_mean)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "pylib"))
+from pelmak.checks import Results  # noqa: E402
+from pelmak.files import decode_progress  # noqa: E402
+from pelmak.game import BOARD_OFFSET, cell_centre, close, Game, media_patch_colour, patch_mean, TILE, Timeout  # noqa: E402
 
 # One push right solves it; holding RIGHT longer only walks into the wall.
 LEVEL_ONE = """

@@ -2,6 +2,7 @@
 // really take, and the folders and progress of their volumes.
 #include "collection.h"
 #include "level_grid.h"
+#include "test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -298,12 +299,7 @@ std::string progress_of(const std::string& folder)
 
 void set_progress(const std::string& folder, const std::string& fields)
 {
-    VolumeProgress p;
-    char step[16];
-    ASSERT_EQ(std::sscanf(fields.c_str(), "%15s %d %d %d %d", step, &p.speed_level, &p.sound_off, &p.unlocked_level,
-                          &p.solved_count), 5);
-    p.step_delay = step;
-    ASSERT_TRUE(write_progress(folder + "/media/dane.txt", p));
+    ASSERT_TRUE(write_whole_file(folder + "/" + PROGRESS_FILE, stored_progress(fields)));
 }
 
 } // namespace

@@ -29,13 +29,14 @@ struct NoHang {
 
 void make_fifo(const char* path) { ASSERT_EQ(mkfifo(path, 0644), 0) << path; }
 
-std::vector<std::string> room() {
-    std::vector<std::string> rows(16, std::string(21, '0'));
-    rows[3] = "000444440000000000000";
-    rows[4] = "000465340000000000000";
-    rows[5] = "000444440000000000000";
-    return rows;
-}
+const std::string ROOM = R"(
+-
+-
+-
+---#####
+---#@$.#
+---#####
+)";
 
 void expect_empty_board() {
     for (int c = 0; c < BOARD_COLUMNS; c++)
@@ -79,7 +80,7 @@ TEST(DataFiles, AHeaderLineIsSkippedForOneRecordAtMost) {
     // The first record's header runs on for 3000 bytes without a line end and a
     // room follows it: the skip stops inside the header, whose text is no number.
     TempFolder folder;
-    std::string record = level_record(room());
+    std::string record = level_record(ROOM);
     std::string body = record.substr(record.find('\n') + 1);
     folder.write(LEVEL_FILE, std::string(29, 'p') + std::string(3000, 'x') + "\n" + body);
     read_level_record(LEVEL_FILE, 1);
@@ -96,7 +97,7 @@ TEST(DataFiles, EndlessSpacesOrDigitsEndARecordsNumbers) {
     // One number, a run of 1 MB, then a room: the read stops inside the run as
     // at the file's end, so the room is never reached and every later cell
     // repeats the last value read.
-    std::string record = level_record(room());
+    std::string record = level_record(ROOM);
     std::string header = record.substr(0, record.find('\n') + 1);
     std::string body = record.substr(header.size());
     struct Case {

@@ -9,17 +9,18 @@
 
 namespace {
 
-std::vector<std::string> blank_rows() { return std::vector<std::string>(16, std::string(21, '0')); }
+const std::string BLANK = "";
 
 // A small room: walls around, a box on floor, a box on a target, a target, the start.
-std::vector<std::string> small_room() {
-    auto rows = blank_rows();
-    rows[3] = "000444444000000000000";
-    rows[4] = "000426534000000000000";
-    rows[5] = "000422734000000000000";
-    rows[6] = "000444444000000000000";
-    return rows;
-}
+const std::string SMALL_ROOM = R"(
+-
+-
+-
+---######
+---# @$.#
+---#  *.#
+---######
+)";
 
 void load(const std::string& file_text, int level) {
     TempFolder folder;
@@ -30,7 +31,7 @@ void load(const std::string& file_text, int level) {
 }  // namespace
 
 TEST(LevelLoader, ReadsCellsIntoBothLayersAndPlacesThePlayer) {
-    load(level_file({blank_rows(), small_room()}), 2);
+    load(level_file({BLANK, SMALL_ROOM}), 2);
     EXPECT_EQ(board.floor_layer[3][3], CELL_WALL);
     EXPECT_EQ(board.floor_layer[5][4], CELL_FLOOR);  // the start is plain floor
     EXPECT_EQ(player_x, 50 * 5 - 13);
@@ -45,24 +46,24 @@ TEST(LevelLoader, ReadsCellsIntoBothLayersAndPlacesThePlayer) {
 }
 
 TEST(LevelLoader, LaterStartWinsAndMissingStartKeepsThePosition) {
-    auto rows = small_room();
-    rows[5][5] = '6';
-    load(level_file({rows}), 1);
+    auto rows = picture_rows(SMALL_ROOM);
+    rows[5][5] = '@';
+    load(level_file({picture_from_rows(rows)}), 1);
     EXPECT_EQ(player_x, 50 * 5 - 13);
     EXPECT_EQ(player_y, 50 * 5 - 20);
 
-    auto no_start = small_room();
-    no_start[4][5] = '2';
-    load(level_file({no_start}), 1);
+    auto no_start = picture_rows(SMALL_ROOM);
+    no_start[4][5] = ' ';
+    load(level_file({picture_from_rows(no_start)}), 1);
     EXPECT_EQ(player_x, 50 * 5 - 13);
     EXPECT_EQ(player_y, 50 * 5 - 20);
 }
 
 TEST(LevelLoader, PlayerStartingOnATarget) {
     // Code 8: a target under the player's start, counted like any other.
-    auto rows = small_room();
-    rows[4][5] = '8';
-    load(level_file({rows}), 1);
+    auto rows = picture_rows(SMALL_ROOM);
+    rows[4][5] = '+';
+    load(level_file({picture_from_rows(rows)}), 1);
     EXPECT_EQ(player_x, 50 * 5 - 13);
     EXPECT_EQ(player_y, 50 * 4 - 20);
     EXPECT_EQ(board.floor_layer[5][4], CELL_TARGET);
@@ -72,7 +73,7 @@ TEST(LevelLoader, PlayerStartingOnATarget) {
 
 TEST(LevelLoader, OddCodesAndNumbers) {
     // Code 9 is plain floor without a box; negatives and huge values stay on the floor layer as read.
-    std::string file = level_file({small_room()});
+    std::string file = level_file({SMALL_ROOM});
     size_t first_row = file.find('\n', 29) + 1;
     std::string odd = "9 -3 99999999999 ";
     file.replace(first_row, odd.size(), odd);
@@ -87,7 +88,7 @@ TEST(LevelLoader, LevelsOutsideTheFileGiveAnEmptyBoard) {
     for (int level : {0, -1, 3, 2000000000}) {
         SCOPED_TRACE(level);
         player_x = 123;
-        load(level_file({small_room(), small_room()}), level);
+        load(level_file({SMALL_ROOM, SMALL_ROOM}), level);
         for (int c = 0; c < BOARD_COLUMNS; c++)
             for (int r = 0; r < BOARD_ROWS; r++) {
                 ASSERT_EQ(board.floor_layer[c][r], 0);
@@ -142,7 +143,7 @@ TEST(LevelLoader, CellsBeyondTheBoardAreWalls) {
 // Whether a level file holds a level at all: a start without one ends with a
 // line naming it rather than count the empty board as won.
 TEST(LevelLoader, AFileHoldsALevelOnlyWithARecordThatStartsWithANumber) {
-    const std::string one = level_file({small_room()});
+    const std::string one = level_file({SMALL_ROOM});
     std::string zeros(3000, '\0');
     std::string text_record = one.substr(0, 29) + "header\n" + std::string(1036, 'x');
     std::string cut_after_first_number = one.substr(0, one.find('\n', 29) + 2) + std::string(1100, ' ');

@@ -19,8 +19,6 @@ void expect_values(float delay, int speed, int sound, int unlocked, int solved) 
     EXPECT_EQ(solved_count, solved);
 }
 
-std::string stored(const std::string& plain) { return shift_progress_bytes(plain, +1); }
-
 }  // namespace
 
 TEST(Progress, FirstStartGivesDefaultsAndWritesNothing) {
@@ -94,7 +92,7 @@ TEST(Progress, DamagedFiles) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempFolder folder;
-        folder.write("media/dane.txt", stored(c.plain));
+        folder.write("media/dane.txt", stored_progress(c.plain));
         set_values(5, 7, 7, 7, 7);
         load_progress();
         expect_values(c.delay, c.speed, c.sound, c.unlocked, c.solved);
@@ -122,7 +120,7 @@ TEST(Progress, SpeedFollowsThePauseOfTheSpeedTable) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.plain);
         TempFolder folder;
-        folder.write("media/dane.txt", stored(c.plain));
+        folder.write("media/dane.txt", stored_progress(c.plain));
         set_values(9, 9, 9, 9, 9);
         load_progress();
         EXPECT_FLOAT_EQ(step_delay, c.delay);
@@ -132,7 +130,7 @@ TEST(Progress, SpeedFollowsThePauseOfTheSpeedTable) {
 
 TEST(Progress, OnlyTheFirstLineIsRead) {
     TempFolder folder;
-    folder.write("media/dane.txt", stored("0.003 1 0 9 8") + "\n" + stored("0.001 4 1 2 2"));
+    folder.write("media/dane.txt", stored_progress("0.003 1 0 9 8") + "\n" + stored_progress("0.001 4 1 2 2"));
     load_progress();
     expect_values(0.003f, 1, 0, 9, 8);
 
@@ -141,8 +139,8 @@ TEST(Progress, OnlyTheFirstLineIsRead) {
     // (Blanks chosen so that none is stored as a line end.)
     std::string blanks;
     for (size_t i = 0; i < 5000; i++) blanks += i % 256 == 234 ? '\t' : ' ';
-    ASSERT_EQ(stored(blanks).find('\n'), std::string::npos);
-    folder.write("media/dane.txt", stored(blanks + "0.003 1 0 9 8"));
+    ASSERT_EQ(stored_progress(blanks).find('\n'), std::string::npos);
+    folder.write("media/dane.txt", stored_progress(blanks + "0.003 1 0 9 8"));
     set_values(0.002f, 7, 7, 7, 7);
     load_progress();
     expect_values(0.0f, 7, 7, 7, 7);

@@ -6,7 +6,7 @@ are stretched and tinted into darkening bands.  Pictures: the size of the
 place each is drawn in.  And the committed media/ pictures are what
 tools/art/make_art.py makes (it runs once more into a temp folder, ~1 min),
 as are the desktop icons in packaging/icons/ from make_icons.py.
-Prints 'N passed, M failed' last; exits 1 on any failure.
+Prints 'N passed, M failed' last; exits 1 on any failure or when no check ran.
 """
 import os
 import subprocess
@@ -32,12 +32,11 @@ SIZES = [
     ('tm.png', None, (None, 100), 'banner at y 668'),
 ]
 
-results = []
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'tools', 'pylib'))
+from pelmak.checks import Results  # noqa: E402
 
-
-def check(name, ok, detail=''):
-    results.append(bool(ok))
-    print(('ok   - ' if ok else 'FAIL - ') + name + ('' if ok else ': ' + str(detail)), flush=True)
+results = Results()
+check = results.check
 
 
 def alpha_as_loaded(pixel):
@@ -134,10 +133,8 @@ def main():
             part()
         except Exception as error:          # one broken part must not hide the others
             check(part.__name__ + ' ran', False, repr(error))
-    failed = results.count(False)
-    print('%d passed, %d failed' % (len(results) - failed, failed))
-    return 1 if failed or not results else 0
+    results.finish()
 
 
 if __name__ == '__main__':
-    sys.exit(main())
+    main()

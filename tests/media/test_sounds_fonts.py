@@ -7,7 +7,7 @@ acodec add-on (as al_load_sample does at start-up) to a 2-3 minute track.
 Fonts: TrueType outlines (glyf), loadable by Allegro at the game's sizes.
 And the committed sounds are what tools/sound/make_sound.py makes, byte for
 byte (it runs once more into a temp folder).
-Prints 'N passed, M failed' last; exits 1 on any failure.
+Prints 'N passed, M failed' last; exits 1 on any failure or when no check ran.
 """
 import ctypes
 import ctypes.util
@@ -24,12 +24,11 @@ ROOT = os.environ.get('PELMAK_SOURCE') or os.path.dirname(os.path.dirname(
     os.path.dirname(os.path.abspath(__file__))))
 MEDIA = os.path.join(ROOT, 'media')
 
-results = []
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'tools', 'pylib'))
+from pelmak.checks import Results  # noqa: E402
 
-
-def check(name, ok, detail=''):
-    results.append(ok)
-    print(('ok   - ' if ok else 'FAIL - ') + name + ('' if ok else ': ' + detail), flush=True)
+results = Results()
+check = results.check
 
 
 def lib(name):
@@ -170,11 +169,8 @@ def main():
     if core:
         check_music(core)
         check_fonts(core)
-    passed = sum(results)
-    failed = len(results) - passed
-    print('%d passed, %d failed' % (passed, failed))
-    return 1 if failed else 0
+    results.finish()
 
 
 if __name__ == '__main__':
-    sys.exit(main())
+    main()

@@ -7,7 +7,7 @@ six counting slots may hold an integer directive; every character must exist
 in both game fonts; and the texts must fit where the game draws them
 (widths measured by Allegro's own TrueType add-on through ctypes, so the
 numbers are the game's).  Prints 'N passed, M failed' last; exits 1 on any
-failure.
+failure or when no check ran.
 """
 import ctypes
 import ctypes.util
@@ -34,12 +34,11 @@ DIRECTIVE = re.compile(r'%(%|[-+ #0]*\d*(?:\.\d*)?(hh|h|ll|l|j|z|t|L)?([a-zA-Z]?
 LANGUAGES = ('en', 'pl', 'de', 'fr', 'es', 'it', 'pt', 'cs', 'nl')
 NUMBER_AFTER_LABEL = re.compile(r'^[^%]+:\s?%d$')
 
-results = []
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'tools', 'pylib'))
+from pelmak.checks import Results  # noqa: E402
 
-
-def check(name, ok, detail=''):
-    results.append(ok)
-    print(('ok   - ' if ok else 'FAIL - ') + name + ('' if ok else ': ' + detail))
+results = Results()
+check = results.check
 
 
 def directive_errors(slot, text):
@@ -268,11 +267,8 @@ def main():
                   slots[9] == slots[10] and bool(NUMBER_AFTER_LABEL.match(slots[9])), repr(slots[9:11]))
             check('%s: no singular push line in slot 47' % code, '%' not in slots[47], repr(slots[47]))
 
-    passed = sum(results)
-    failed = len(results) - passed
-    print('%d passed, %d failed' % (passed, failed))
-    return 1 if failed else 0
+    results.finish()
 
 
 if __name__ == '__main__':
-    sys.exit(main())
+    main()

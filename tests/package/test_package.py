@@ -30,11 +30,13 @@ import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
-import harness  # noqa: E402
-from harness import Game, Results, decode_progress  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "pylib"))
+import pelmak.game  # noqa: E402
+from pelmak.checks import Results  # noqa: E402
+from pelmak.files import decode_progress  # noqa: E402
+from pelmak.game import Game  # noqa: E402
 
-SOURCE = harness.source_dir()
+SOURCE = pelmak.game.source_dir()
 BUILD = os.environ.get("PELMAK_BUILD") or os.path.join(SOURCE, "build")
 VERSION = open(os.path.join(SOURCE, "VERSION")).read().strip()
 LAUNCHER = "usr/games/pelmak-orvo"

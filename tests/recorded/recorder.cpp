@@ -807,70 +807,42 @@ std::string read_file(const std::string& name) {
 
 bool file_exists(const std::string& name) { return fs::exists(fs::path(scratch) / name); }
 
-std::string level_file(const std::vector<std::vector<std::string>>& levels) { return ::level_file(levels); }
-
-std::string stored_progress(const std::string& plain) {
-    std::string stored = plain;
-    for (size_t i = 0; i < stored.size(); i++) stored[i] = static_cast<char>(stored[i] + i);
-    return stored;
-}
-
-std::string plain_progress(const std::string& stored) {
-    std::string plain = stored;
-    for (size_t i = 0; i < plain.size(); i++) plain[i] = static_cast<char>(plain[i] - i);
-    return plain;
-}
-
 // Two small levels, so that a test that does not care about levels starts
 // on one that is not solved: a box one step left of its target.
-static const std::vector<std::vector<std::string>> DEFAULT_LEVELS = {
-    {
-        "000000000000000000000",
-        "000000000000000000000",
-        "000444444000000000000",
-        "000422224000000000000",
-        "000426534000000000000",
-        "000422224000000000000",
-        "000444444000000000000",
-        "000000000000000000000",
-        "000000000000000000000",
-        "000000000000000000000",
-        "000000000000000000000",
-        "000000000000000000000",
-        "000000000000000000000",
-        "000000000000000000000",
-        "000000000000000000000",
-        "000000000000000000000",
-    },
-    {
-        "000000000000000000000",
-        "000000000000000000000",
-        "000444444000000000000",
-        "000422224000000000000",
-        "000426234000000000000",
-        "000422254000000000000",
-        "000444444000000000000",
-        "000000000000000000000",
-        "000000000000000000000",
-        "000000000000000000000",
-        "000000000000000000000",
-        "000000000000000000000",
-        "000000000000000000000",
-        "000000000000000000000",
-        "000000000000000000000",
-        "000000000000000000000",
-    },
+static const std::vector<std::string> DEFAULT_LEVELS = {
+    R"(
+-
+-
+---######
+---#    #
+---# @$.#
+---#    #
+---######
+)",
+    R"(
+-
+-
+---######
+---#    #
+---# @ .#
+---#   $#
+---######
+)",
 };
 
-const std::vector<std::string>& default_level(int n) { return DEFAULT_LEVELS.at(n - 1); }
+const std::string& default_level(int n) { return DEFAULT_LEVELS.at(n - 1); }
 
-const std::vector<std::string>& push_level() {
-    static const std::vector<std::string> level = {
-        "000000000000000000000", "000000000000000000000", "000000000000000000000", "000444444444000000000",
-        "000422222224000000000", "000426522234000000000", "000422222224000000000", "000444444444000000000",
-        "000000000000000000000", "000000000000000000000", "000000000000000000000", "000000000000000000000",
-        "000000000000000000000", "000000000000000000000", "000000000000000000000", "000000000000000000000",
-    };
+const std::string& push_level() {
+    static const std::string level = R"(
+-
+-
+-
+---#########
+---#       #
+---# @$   .#
+---#       #
+---#########
+)";
     return level;
 }
 

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include "test_files.h"
+
 namespace recorded {
 
 // Pictures by their role in GameAssets; `other` is any picture without one.
@@ -160,19 +162,14 @@ std::string folder();
 void write_file(const std::string& name, const std::string& bytes);
 std::string read_file(const std::string& name);
 bool file_exists(const std::string& name);
-// A level file of the game's format from levels given as 16 rows of 21 digits.
-std::string level_file(const std::vector<std::vector<std::string>>& levels);
 // The levels of the scratch folder's own level file (n from 1): a box one
 // step left of its target, the player left of the box.
-const std::vector<std::string>& default_level(int n = 1);
+const std::string& default_level(int n = 1);
 // A level with room to walk and push: the player at (5, 5), a box at (6, 5),
 // free floor to (9, 5), its target at (10, 5). The figure standing there is
 // drawn at (PUSH_START_X, PUSH_START_Y).
-const std::vector<std::string>& push_level();
+const std::string& push_level();
 constexpr int PUSH_START_X = 50 * 5 - 13, PUSH_START_Y = 50 * 5 - 20;
-// The progress file's stored bytes for plain text such as "0.002 2 0 1 1".
-std::string stored_progress(const std::string& plain);
-std::string plain_progress(const std::string& stored);
 
 // Runs body in a fresh process, forked from a test process that never ran
 // the game, in a fresh scratch folder (or the current one when

@@ -19,27 +19,27 @@ const std::map<int, std::string> RESULT_TEXTS = {
     {10, "Pushes (few): %d"}, {11, "ENTER: next level"}, {12, "ENTER: the end"},
 };
 
-std::vector<std::string> corridor_level(int pushes) {
-    std::vector<std::string> rows(16, std::string(21, '0'));
+std::string corridor_level(int pushes) {
+    std::vector<std::string> rows(16, std::string(21, '-'));
     auto put = [&rows](int column, int row, char code) { rows[row][column] = code; };
     int end = pushes == 0 ? 5 : 4 + pushes;  // the corridor's right wall
-    for (int column = 1; column <= end; column++) put(column, 7, '4'), put(column, 9, '4');
-    put(1, 8, '4');
-    put(2, 8, '6');
+    for (int column = 1; column <= end; column++) put(column, 7, '#'), put(column, 9, '#');
+    put(1, 8, '#');
+    put(2, 8, '@');
     if (pushes == 0) {
-        put(3, 8, '4');
-        put(4, 8, '7');
+        put(3, 8, '#');
+        put(4, 8, '*');
     } else {
-        put(3, 8, '5');
-        for (int column = 4; column < 3 + pushes; column++) put(column, 8, '2');
-        put(3 + pushes, 8, '3');
+        put(3, 8, '$');
+        for (int column = 4; column < 3 + pushes; column++) put(column, 8, ' ');
+        put(3 + pushes, 8, '.');
         // The spare box and its dead end above the figure.
-        put(2, 7, '5');
-        put(1, 6, '4'), put(2, 6, '2'), put(3, 6, '4');
-        put(1, 5, '4'), put(2, 5, '4'), put(3, 5, '4');
+        put(2, 7, '$');
+        put(1, 6, '#'), put(2, 6, ' '), put(3, 6, '#');
+        put(1, 5, '#'), put(2, 5, '#'), put(3, 5, '#');
     }
-    put(end, 8, '4');
-    return rows;
+    put(end, 8, '#');
+    return picture_from_rows(rows);
 }
 
 void write_texts(const std::map<int, std::string>& slots) {

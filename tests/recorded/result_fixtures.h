@@ -16,7 +16,7 @@ namespace recorded {
 // (0: the box stands on its target already and the figure is walled in).
 // Above the figure a spare box, off any target, that UP pushes into a dead
 // end and BACKSPACE takes back: each such pair adds two to the push count.
-std::vector<std::string> corridor_level(int pushes);
+std::string corridor_level(int pushes);
 
 // Result-screen texts that tell the two push lines and the two level lines apart.
 extern const std::map<int, std::string> RESULT_TEXTS;

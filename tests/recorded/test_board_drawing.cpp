@@ -44,7 +44,7 @@ RECORDED_TEST(Board, EveryFrameDrawsPictureCellsBarAndShadow) {
     }
     // Between the picture and the bar: cells of the level at their places (a
     // wholly transparent tile may be left out), the box on its cell.
-    const auto& level = default_level(1);
+    const auto level = grid_from_picture(default_level(1));
     int boxes = 0;
     for (auto it = drawn.begin() + 1; it != bar; ++it) {
         SCOPED_TRACE(describe(*it));
@@ -55,7 +55,7 @@ RECORDED_TEST(Board, EveryFrameDrawsPictureCellsBarAndShadow) {
         EXPECT_EQ(it->y, 50 * row - 20);
         EXPECT_EQ(it->sw, 50);
         EXPECT_EQ(it->sh, 50);
-        int code = level[row][column] - '0';
+        int code = level[row][column];
         bool box_here = code == 5 || code == 7;
         if (it->sx == 50 && it->sy == 50 && box_here) boxes++;
     }

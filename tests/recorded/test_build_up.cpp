@@ -9,12 +9,16 @@ using namespace recorded;
 namespace {
 
 // Every code of the level file; row 2 is outside floor only (0 and 1).
-const std::vector<std::string> BUILD_LEVEL = {
-    "000000000000000000000", "000000000000000000000", "101010101010101010101", "000444444440000000000",
-    "000422222240000000000", "001426573240000000000", "000422122240000000000", "000444444440000000000",
-    "000000000000000000000", "000000000000000000000", "000000000000000000000", "000000000000000000000",
-    "000000000000000000000", "000000000000000000000", "000000000000000000000", "000000000000000000000",
-};
+const std::string BUILD_LEVEL = R"(
+-
+-
+~-~-~-~-~-~-~-~-~-~-~
+---########
+---#      #
+--~# @$*. #
+---#  ~   #
+---########
+)";
 
 // What the level file's code puts into the floor and the object layer.
 int floor_of(int code) { return code == 5 || code == 6 ? 2 : code == 7 ? 3 : code; }
@@ -50,7 +54,7 @@ RECORDED_TEST(BuildUp, EveryCellFlipsDrawnCellsRestAndTick) {
 
     for (int k = 0; k < 336; k++) {
         int column = k % 21, row = k / 21;
-        int code = BUILD_LEVEL[row][column] - '0';
+        int code = grid_from_picture(BUILD_LEVEL)[row][column];
         bool drawn = floor_of(code) > 1;
         auto cell = cells[k];
         SCOPED_TRACE("cell " + std::to_string(column) + "," + std::to_string(row) + " code " + std::to_string(code));

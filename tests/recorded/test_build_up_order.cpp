@@ -29,7 +29,7 @@ RECORDED_TEST(BuildUp, StepsOfACellInOrder) {
     Run run = play({.input = quit_at(0)});
     auto build = run.during("build_up_level");
     auto cells_events = build.subspan(up_to_flip(build, 45).size());
-    const auto& level = default_level(1);
+    const auto level = grid_from_picture(default_level(1));
     std::vector<std::string> cell;
     int k = 0, drawn_cells = 0;
     for (const Event& e : cells_events) {
@@ -39,7 +39,7 @@ RECORDED_TEST(BuildUp, StepsOfACellInOrder) {
         if (e.kind != Kind::flip) continue;
         ASSERT_LT(k, 336);
         int column = k % 21, row = k / 21;
-        int code = level[row][column] - '0';
+        int code = level[row][column];
         bool drawn = code > 1;
         bool box = code == 5 || code == 7;
         std::vector<std::string> expected = {"onto screen buffer"};

@@ -26,7 +26,7 @@ Run chain_run() {
     std::map<int, std::string> texts = RESULT_TEXTS;
     texts.insert({{3, "The end"}, {4, "Thank you"}, {5, "ENTER: again"}, {46, "Pushes"}});
     write_texts(texts);
-    std::vector<std::vector<std::string>> levels(30, corridor_level(1));
+    std::vector<std::string> levels(30, corridor_level(1));
     for (auto [level, pushes] : CHAIN_PUSHES) {
         auto spare = CHAIN_SPARE.find(level);
         levels.push_back(corridor_level(pushes - 2 * (spare == CHAIN_SPARE.end() ? 0 : spare->second)));

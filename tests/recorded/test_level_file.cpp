@@ -13,14 +13,14 @@ using namespace recorded;
 namespace {
 
 // Three levels told apart by where their room stands.
-std::vector<std::string> room_at(int top, int left) {
-    std::vector<std::string> rows(16, std::string(21, '0'));
-    const char* room[] = {"44444", "42634", "42254", "44444"};
+std::string room_at(int top, int left) {
+    std::vector<std::string> rows(16, std::string(21, '-'));
+    const char* room[] = {"#####", "# @.#", "#  $#", "#####"};
     for (int r = 0; r < 4; r++)
         for (int c = 0; c < 5; c++) rows[top + r][left + c] = room[r][c];
-    return rows;
+    return picture_from_rows(rows);
 }
-const std::vector<std::vector<std::string>> LEVELS = {room_at(2, 3), room_at(5, 8), room_at(9, 2)};
+const std::vector<std::string> LEVELS = {room_at(2, 3), room_at(5, 8), room_at(9, 2)};
 
 // A one-line header ("L") and the rows padded with spaces to 1044 bytes, so
 // that a seek a few bytes off lands in the previous record or in a row.
@@ -29,9 +29,10 @@ std::string short_header_file() {
     EXPECT_EQ(file.size(), 29u);
     for (const auto& level : LEVELS) {
         std::string record = "L\n";
+        auto grid = grid_from_picture(level);
         for (int r = 0; r < 16; r++) {
             std::string row;
-            for (int c = 0; c < 21; c++) row += std::string(c ? " " : "") + level[r][c];
+            for (int c = 0; c < 21; c++) row += std::string(c ? " " : "") + std::to_string(grid[r][c]);
             record += row + std::string(r < 2 ? 24 : 23, ' ') + "\n";
         }
         EXPECT_EQ(record.size(), 1044u);
@@ -54,11 +55,12 @@ std::multiset<Tile> board_tiles(std::span<const Event> frame) {
     return tiles;
 }
 
-std::multiset<Tile> expected_tiles(const std::vector<std::string>& level) {
+std::multiset<Tile> expected_tiles(const std::string& level) {
     std::multiset<Tile> tiles;
+    auto grid = grid_from_picture(level);
     for (int r = 0; r < 16; r++)
         for (int c = 0; c < 21; c++) {
-            int code = level[r][c] - '0';
+            int code = grid[r][c];
             int floor = code == 5 || code == 6 ? 2 : code == 7 ? 3 : code;
             if (floor >= 2) tiles.insert({floor, c, r});
             if (code == 5 || code == 7) tiles.insert({5, c, r});

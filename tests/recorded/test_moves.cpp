@@ -183,21 +183,21 @@ RECORDED_TEST(Moves, PushAndStuckCuesByWhatLiesBeyond) {
         std::vector<Sound> cues;
         bool undo = false;  // BACKSPACE once the push is over: its cue follows
     } cases[] = {
-        {"free floor beyond", "000426522234000000000", "0.002 2 0 1 1", {Sound::push}},
-        {"a wall beyond", "000426524300000000000", "0.002 2 0 1 1", {Sound::push, Sound::stuck}},
-        {"a box beyond", "000426525234000000000", "0.002 2 0 1 1", {Sound::push, Sound::stuck}},
-        {"a wall beyond, cues off", "000426524300000000000", "0.002 2 1 1 1", {}},
-        {"a wall beyond, sound 2", "000426524300000000000", "0.002 2 2 1 1", {}},
-        {"two boxes in a row", "000426552234000000000", "0.002 2 0 1 1", {}},
-        {"push and undo", "000426522234000000000", "0.002 2 0 1 1", {Sound::push, Sound::push}, true},
-        {"push and undo, cues off", "000426522234000000000", "0.002 2 1 1 1", {}, true},
+        {"free floor beyond", "---# @$   .#", "0.002 2 0 1 1", {Sound::push}},
+        {"a wall beyond", "---# @$ #.", "0.002 2 0 1 1", {Sound::push, Sound::stuck}},
+        {"a box beyond", "---# @$ $ .#", "0.002 2 0 1 1", {Sound::push, Sound::stuck}},
+        {"a wall beyond, cues off", "---# @$ #.", "0.002 2 1 1 1", {}},
+        {"a wall beyond, sound 2", "---# @$ #.", "0.002 2 2 1 1", {}},
+        {"two boxes in a row", "---# @$$  .#", "0.002 2 0 1 1", {}},
+        {"push and undo", "---# @$   .#", "0.002 2 0 1 1", {Sound::push, Sound::push}, true},
+        {"push and undo, cues off", "---# @$   .#", "0.002 2 1 1 1", {}, true},
     };
     for (const Case& c : cases) {
         in_fresh_process([&c] {
             SCOPED_TRACE(c.what);
-            std::vector<std::string> level = push_level();
-            level[5] = c.row;
-            write_file("media/mapy30.txt", level_file({level}));
+            std::vector<std::string> rows = picture_rows(push_level());
+            rows[5] = c.row;
+            write_file("media/mapy30.txt", level_file({picture_from_rows(rows)}));
             write_file("media/dane.txt", stored_progress(c.progress));
             int last = c.undo ? 50 : 0;
             Run run = play({.input = together({hold(ALLEGRO_KEY_RIGHT, 0, 0), hold(ALLEGRO_KEY_BACKSPACE, 50, 50),

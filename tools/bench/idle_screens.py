@@ -19,8 +19,8 @@ import os
 import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "e2e"))
-from harness import Game  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "pylib"))
+from pelmak.game import Game  # noqa: E402
 
 SECONDS = 10.0
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")

@@ -20,73 +20,17 @@ made through XTEST reach the game whatever the pointer does.
 import ctypes
 import io
 import os
-import select
 import shutil
 import subprocess
 import sys
 import tempfile
 import time
 
+from pelmak.files import LEVEL_FILE, PROGRESS_FILE, encode_progress, level_file
+from pelmak.xserver import environment_for, start_xvfb, stop_xvfb
+
 WINDOW_TITLE = "Pelmak Orvo v1.3"
 SCREEN = (1024, 768)
-
-PREAMBLE_BYTES = 29
-RECORD_BYTES = 1044
-COLUMNS, ROWS = 21, 16
-
-# Letters of a level picture: everything left out is outside (0).
-PICTURE_CODES = {"-": 0, "~": 1, " ": 2, ".": 3, "#": 4, "$": 5, "@": 6, "*": 7}
-
-
-# --- data files -----------------------------------------------------------
-
-def decode_progress(data):
-    """The plain text of media/dane.txt: byte i is stored shifted up by i."""
-    return bytes((b - i) % 256 for i, b in enumerate(data)).decode("latin-1")
-
-
-def encode_progress(text):
-    """Bytes of media/dane.txt for plain text such as "0.002 2 0 5 5"."""
-    return bytes((b + i) % 256 for i, b in enumerate(text.encode("latin-1")))
-
-
-def grid_from_picture(picture):
-    """16 rows of 21 cell codes from a picture such as
-    "#####\\n#@$.#\\n#####" (see PICTURE_CODES); short rows and missing rows
-    are outside; so are blank lines."""
-    # Only the line break right after an opening triple quote is dropped, so
-    # blank lines at the top are rows of outside.
-    if picture.startswith("\n"):
-        picture = picture[1:]
-    lines = picture.rstrip().split("\n")
-    if len(lines) > ROWS or any(len(line) > COLUMNS for line in lines):
-        raise ValueError("a level picture is at most 21 x 16")
-    grid = [[0] * COLUMNS for _ in range(ROWS)]
-    for r, line in enumerate(lines):
-        for c, letter in enumerate(line):
-            grid[r][c] = PICTURE_CODES[letter]
-    return grid
-
-
-def level_file(levels):
-    """The bytes of a level file: a 29-byte preamble, then one 1044-byte record
-    per level (a header line, then 16 rows of 21 numbers). A level is a picture
-    string (grid_from_picture) or 16 lists of 21 integers."""
-    out = bytearray(b"Pelmak Orvo levels, test set\n")
-    assert len(out) == PREAMBLE_BYTES
-    for number, level in enumerate(levels, 1):
-        grid = grid_from_picture(level) if isinstance(level, str) else level
-        if len(grid) != ROWS or any(len(row) != COLUMNS for row in grid):
-            raise ValueError("level %d is not 16 rows of 21" % number)
-        body = "".join(" ".join(str(v) for v in row) + "\n" for row in grid)
-        header = "level %d" % number
-        pad = RECORD_BYTES - len(body) - len(header) - 1
-        if pad < 0:
-            raise ValueError("level %d does not fit a record" % number)
-        record = (header + " " * pad + "\n" + body).encode("ascii")
-        assert len(record) == RECORD_BYTES
-        out += record
-    return bytes(out)
 
 
 # --- small helpers ----------------------------------------------------------
@@ -140,27 +84,9 @@ def media_patch_colour(media, tile, x, y, level=1, half=4):
     return tuple(t / count for t in total)
 
 
-def private_display():
-    """An Xvfb on a display number it picks itself, safe to run side by side."""
-    read_end, write_end = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
-                             "-nolisten", "tcp", "-noreset"],
-                            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    number = b""
-    with os.fdopen(read_end, "rb", buffering=0) as pipe:
-        while not number.endswith(b"\n"):
-            chunk = pipe.read(64)
-            if not chunk:
-                xvfb.kill()
-                raise RuntimeError("Xvfb did not start")
-            number += chunk
-    return xvfb, ":" + number.decode().strip()
-
-
 def source_dir():
     return os.environ.get("PELMAK_SOURCE") or os.path.abspath(
-        os.path.join(os.path.dirname(__file__), "..", ".."))
+        os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", ".."))
 
 
 def game_binary():
@@ -435,47 +361,25 @@ class Game:
             self.level_text = level_file(self.levels)
         if self.level_text is not None:
             data = self.level_text.encode("latin-1") if isinstance(self.level_text, str) else self.level_text
-            with open(os.path.join(media, "mapy30.txt"), "wb") as f:
+            with open(os.path.join(self.folder, LEVEL_FILE), "wb") as f:
                 f.write(data)
         if self.progress is not None:
             self.progress_bytes = encode_progress(self.progress)
         if self.progress_bytes is not None:
-            with open(os.path.join(media, "dane.txt"), "wb") as f:
+            with open(os.path.join(self.folder, PROGRESS_FILE), "wb") as f:
                 f.write(self.progress_bytes)
-        elif os.path.exists(os.path.join(media, "dane.txt")):
-            os.remove(os.path.join(media, "dane.txt"))
+        elif os.path.exists(os.path.join(self.folder, PROGRESS_FILE)):
+            os.remove(os.path.join(self.folder, PROGRESS_FILE))
         if self.prepare:
             self.prepare(self.folder)
 
     def _start_xvfb(self):
-        read_end, write_end = os.pipe()
-        try:
-            self.xvfb = subprocess.Popen(
-                ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % tuple(self.screen),
-                 "-nolisten", "tcp", "-noreset"],
-                pass_fds=(write_end,), stdout=subprocess.DEVNULL,
-                stderr=open(os.path.join(self.folder, "xvfb.log"), "wb"))
-            os.close(write_end)
-            write_end = None
-            number = b""
-            deadline = time.time() + 30
-            while not number.endswith(b"\n"):
-                left = deadline - time.time()
-                if left <= 0 or self.xvfb.poll() is not None:
-                    raise RuntimeError("Xvfb did not start (see %s/xvfb.log)" % self.folder)
-                ready, _, _ = select.select([read_end], [], [], left)
-                if ready:
-                    chunk = os.read(read_end, 64)
-                    if not chunk:
-                        raise RuntimeError("Xvfb closed its display pipe")
-                    number += chunk
-            self.display = ":" + number.decode().strip()
-        finally:
-            os.close(read_end)
-            if write_end is not None:
-                os.close(write_end)
-        self.env = dict(os.environ, DISPLAY=self.display)
-        self.env.pop("XAUTHORITY", None)
+        with open(os.path.join(self.folder, "xvfb.log"), "wb") as log:
+            try:
+                self.xvfb, self.display = start_xvfb(self.screen, log)
+            except RuntimeError as error:
+                raise RuntimeError("%s (see %s/xvfb.log)" % (error, self.folder))
+        self.env = environment_for(self.display)
 
     def _start_game(self):
         self._stdout = open(os.path.join(self.folder, "game.out"), "wb")
@@ -490,13 +394,8 @@ class Game:
         if self.process and self.process.poll() is None:
             self.process.kill()
             self.process.wait(10)
-        if self.xvfb and self.xvfb.poll() is None:
-            self.xvfb.terminate()
-            try:
-                self.xvfb.wait(10)
-            except subprocess.TimeoutExpired:
-                self.xvfb.kill()
-                self.xvfb.wait(10)
+        if self.xvfb:
+            stop_xvfb(self.xvfb)
         for f in (getattr(self, "_stdout", None), getattr(self, "_stderr", None)):
             if f:
                 f.close()
@@ -753,51 +652,3 @@ class Game:
     def read_file(self, relative):
         with open(os.path.join(self.folder, relative), "rb") as f:
             return f.read()
-
-
-# --- test scripts -------------------------------------------------------------
-
-class Results:
-    """Named checks of one test script; `finish()` prints "N passed, M failed"
-    and exits non-zero when anything failed. Safe to share between the
-    scenarios of run_together."""
-
-    def __init__(self):
-        import threading
-        self.passed = 0
-        self.failed = 0
-        self._lock = threading.Lock()
-
-    def check(self, name, condition, detail=""):
-        with self._lock:
-            if condition:
-                self.passed += 1
-                print("ok   ", name, flush=True)
-            else:
-                self.failed += 1
-                print("FAIL ", name, detail, flush=True)
-        return bool(condition)
-
-    def run(self, name, function):
-        """Runs one scenario; an exception counts as one failure."""
-        try:
-            function(self)
-        except Exception as error:
-            import traceback
-            with self._lock:
-                traceback.print_exc()
-            self.check(name + " (ran to the end)", False, repr(error))
-
-    def run_together(self, scenarios):
-        """Runs (name, function) scenarios side by side, each with its own
-        game and X server: most of a scenario's time is spent waiting."""
-        import threading
-        threads = [threading.Thread(target=self.run, args=scenario) for scenario in scenarios]
-        for thread in threads:
-            thread.start()
-        for thread in threads:
-            thread.join()
-
-    def finish(self):
-        print("%d passed, %d failed" % (self.passed, self.failed))
-        sys.exit(1 if self.failed or not self.passed else 0)
