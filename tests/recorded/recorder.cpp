@@ -628,28 +628,17 @@ void __wrap_al_get_mouse_state(ALLEGRO_MOUSE_STATE* state) {
     record(event);
 }
 
-// The game's own operations, marked in the recording. Only calls from
-// another source file of the game pass through here (see README).
+// The game's own operations, marked in the recording (marked_functions.def).
+// Only calls from another source file of the game pass through here (see README).
 #define MARKED(mangled, name)          \
     void __real_##mangled();           \
     void __wrap_##mangled() {          \
         Mark mark(name);               \
         __real_##mangled();            \
     }
-MARKED(_Z8start_upv, "start_up")
-MARKED(_Z9shut_downv, "shut_down")
-MARKED(_Z13load_progressv, "load_progress")
-MARKED(_Z10draw_titlev, "draw_title")
-MARKED(_Z8fade_outv, "fade_out")
-MARKED(_Z13fade_in_boardv, "fade_in_board")
-MARKED(_Z14build_up_levelv, "build_up_level")
-MARKED(_Z10load_levelv, "load_level")
-MARKED(_Z15draw_info_panelv, "draw_info_panel")
-MARKED(_Z12toggle_soundv, "toggle_sound")
-MARKED(_Z19toggle_display_modev, "toggle_display_mode")
-MARKED(_Z11show_resultv, "show_result")
-MARKED(_Z11show_finalev, "show_finale")
-MARKED(_Z12select_levelv, "select_level")
+#define BY_HAND(mangled, name)
+#include "marked_functions.def"
+#undef BY_HAND
 #undef MARKED
 
 bool __real__Z9show_menuPi(int*);
