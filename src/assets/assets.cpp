@@ -18,6 +18,7 @@
 #include "assets/ui_texts.h"
 #include "core/stop_requests.h"
 #include "level/data_file.h"
+#include "render/atlas_map.h"
 #include "render/board_renderer.h"
 #include "render/fades.h"
 
@@ -26,8 +27,6 @@ int display_mode = 0;
 bool audio_ready = false;
 void (*before_fatal_exit)() = nullptr;
 
-constexpr int ATLAS_MIN_WIDTH = 700;
-constexpr int ATLAS_MIN_HEIGHT = 744;
 constexpr int RESERVED_SAMPLES = 4;
 constexpr const char* WINDOW_ICON = "media/icon.png";
 // A window shrunk below this shows nothing worth playing on.

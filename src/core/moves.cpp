@@ -4,6 +4,7 @@
 #include "core/input.h"
 #include "level/board.h"
 #include "level/progress.h"
+#include "render/atlas_map.h"
 #include "render/board_renderer.h"
 
 int move_step = 0;
@@ -105,10 +106,12 @@ void advance_move() {
 void draw_figures() {
     ALLEGRO_BITMAP* atlas = game_assets.tile_atlas;
     if (pushing && move_step <= MOVE_FRAMES - 1)
-        al_draw_bitmap_region(atlas, 50, 50, TILE_SIZE, TILE_SIZE, box_draw_x, box_draw_y, 0);
+        al_draw_bitmap_region(atlas, atlas_tile(CELL_BOX).x, atlas_tile(CELL_BOX).y, TILE_SIZE, TILE_SIZE, box_draw_x,
+                              box_draw_y, 0);
     if (move_step == 0) facing = 0;
     if (boxes_on_targets < target_count)
-        al_draw_bitmap_region(atlas, TILE_SIZE * facing, 100, TILE_SIZE, TILE_SIZE, player_x, player_y, 0);
+        al_draw_bitmap_region(atlas, ATLAS_PLAYER.x + ATLAS_PLAYER.width * facing, ATLAS_PLAYER.y, ATLAS_PLAYER.width,
+                              ATLAS_PLAYER.height, player_x, player_y, 0);
 }
 
 void finish_move() {

@@ -11,6 +11,7 @@
 #include "core/moves.h"
 #include "level/board.h"
 #include "level/progress.h"
+#include "render/atlas_map.h"
 #include "render/board_renderer.h"
 #include "render/fades.h"
 #include "screens/hotspot.h"
@@ -30,14 +31,14 @@ static ALLEGRO_COLOR label_colour() { return al_map_rgb(188, 188, 188); }
 
 struct TopBarHighlight {
     int code;
-    int atlas_x, atlas_y, width, height;
+    AtlasRect piece;
     int x, y;
 };
 
 constexpr TopBarHighlight TOP_BAR_HIGHLIGHTS[] = {
-    {HOTSPOT_INFO, 10, 205, 60, 25, 741, 19},
-    {HOTSPOT_RESTART, 80, 205, 90, 25, 811, 19},
-    {HOTSPOT_MENU, 180, 205, 70, 25, 911, 19},
+    {HOTSPOT_INFO, ATLAS_INFO_HIGHLIGHT, 741, 19},
+    {HOTSPOT_RESTART, ATLAS_RESTART_HIGHLIGHT, 811, 19},
+    {HOTSPOT_MENU, ATLAS_MENU_HIGHLIGHT, 911, 19},
 };
 
 static void wait_for_release(int keycode) {
@@ -65,11 +66,12 @@ void draw_status_bar() {
     draw_slot(small, label_colour(), 640, 23, ALLEGRO_ALIGN_RIGHT, SLOT_LEVEL_LABEL, current_level);
     draw_number(large, al_map_rgb(222, 222, 2), 645, 21, ALLEGRO_ALIGN_LEFT, "%d", current_level);
 
-    al_draw_bitmap_region(game_assets.tile_atlas, 10, 160, 300, 36, 740, 13, 0);
+    constexpr AtlasRect buttons = ATLAS_TOP_BUTTONS;
+    al_draw_bitmap_region(game_assets.tile_atlas, buttons.x, buttons.y, buttons.width, buttons.height, 740, 13, 0);
     for (const TopBarHighlight& highlight : TOP_BAR_HIGHLIGHTS)
         if (hotspot_code == highlight.code)
-            al_draw_bitmap_region(game_assets.tile_atlas, highlight.atlas_x, highlight.atlas_y, highlight.width,
-                                  highlight.height, highlight.x, highlight.y, 0);
+            al_draw_bitmap_region(game_assets.tile_atlas, highlight.piece.x, highlight.piece.y, highlight.piece.width,
+                                  highlight.piece.height, highlight.x, highlight.y, 0);
 }
 
 void cycle_speed() {
@@ -86,10 +88,11 @@ void toggle_sound() {
 
 void draw_sound_icon() {
     float x = board_offset_x + 470;
-    al_draw_bitmap_region(game_assets.tile_atlas, 350, 175, 50, 30, x, 15, 0);
+    constexpr AtlasRect icon = ATLAS_SOUND_ICON;
+    al_draw_bitmap_region(game_assets.tile_atlas, icon.x, icon.y, icon.width, icon.height, x, 15, 0);
     if (sound_off == 1)
-        al_draw_tinted_bitmap_region(game_assets.tile_atlas, al_map_rgba(10, 10, 10, 150), 350, 175, 50, 30, x, 15,
-                                     0);
+        al_draw_tinted_bitmap_region(game_assets.tile_atlas, al_map_rgba(10, 10, 10, 150), icon.x, icon.y, icon.width,
+                                     icon.height, x, 15, 0);
 }
 
 // The same display, pictures and texts before and after: the window is only

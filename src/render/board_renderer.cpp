@@ -2,6 +2,7 @@
 
 #include "assets/assets.h"
 #include "level/board.h"
+#include "render/atlas_map.h"
 
 int board_offset_x = 13;
 int board_offset_y = 20;
@@ -63,9 +64,10 @@ void draw_board() {
             if (box_on_target(floor, object)) boxes_on_targets++;
         }
 
-    al_draw_scaled_bitmap(game_assets.tile_atlas, 0, 160, 10, 36, 0, 13, 1024, 36, 0);
-    al_draw_tinted_scaled_bitmap(game_assets.tile_atlas, al_map_rgba(1, 1, 1, 66), 180, 80, 10, 10,
-                                 0, 49, 1024, 10, 0);
+    constexpr AtlasRect bar = ATLAS_TOP_BAR, shadow = ATLAS_BAR_SHADOW;
+    al_draw_scaled_bitmap(game_assets.tile_atlas, bar.x, bar.y, bar.width, bar.height, 0, 13, 1024, 36, 0);
+    al_draw_tinted_scaled_bitmap(game_assets.tile_atlas, al_map_rgba(1, 1, 1, 66), shadow.x, shadow.y, shadow.width,
+                                 shadow.height, 0, 49, 1024, 10, 0);
     al_hold_bitmap_drawing(false);
 }
 
@@ -89,8 +91,11 @@ void prepare_tile_atlas() {
     ALLEGRO_BITMAP* sources = al_clone_bitmap(atlas);
     if (sources) {
         al_set_target_bitmap(atlas);
-        al_draw_tinted_bitmap_region(sources, al_map_rgba(40, 140, 140, 66), 150, 50, 50, 50, 50, 50, 0);
-        al_draw_bitmap_region(sources, 200, 0, 50, 50, 50, 50, 0);
+        constexpr AtlasRect box = atlas_tile(CELL_BOX), tint = atlas_tile(CELL_BOX_ON_TARGET),
+                            overlay = ATLAS_BOX_OVERLAY;
+        al_draw_tinted_bitmap_region(sources, al_map_rgba(40, 140, 140, 66), tint.x, tint.y, tint.width, tint.height,
+                                     box.x, box.y, 0);
+        al_draw_bitmap_region(sources, overlay.x, overlay.y, overlay.width, overlay.height, box.x, box.y, 0);
         al_destroy_bitmap(sources);
     }
     find_invisible_tiles();

@@ -7,6 +7,7 @@
 #include "assets/ui_texts.h"
 #include "level/board.h"
 #include "level/progress.h"
+#include "render/atlas_map.h"
 #include "render/board_renderer.h"
 #include "screens/result.h"
 
@@ -40,12 +41,15 @@ static void grow_picture() {
     float scale = 0.0f;
     for (int i = 0; i < GROW_FRAMES; i++) {
         scale += GROW_STEP;
-        al_draw_tinted_scaled_rotated_bitmap_region(atlas, 0, 244, 700, 500, al_map_rgba_f(0, 0, 0, 0.2f), 0, 0,
-                                                    240 - i, 220 - i, scale, scale, 0, 0);
-        al_draw_tinted_scaled_rotated_bitmap_region(atlas, 0, 244, 700, 500, al_map_rgb(255, 255, 255), 0, 0,
-                                                    220 - i, 200 - i, scale, scale, 0, 0);
+        constexpr AtlasRect picture = ATLAS_CLOSING_PICTURE, panel = ATLAS_SIDE_PANEL;
+        al_draw_tinted_scaled_rotated_bitmap_region(atlas, picture.x, picture.y, picture.width, picture.height,
+                                                    al_map_rgba_f(0, 0, 0, 0.2f), 0, 0, 240 - i, 220 - i, scale, scale,
+                                                    0, 0);
+        al_draw_tinted_scaled_rotated_bitmap_region(atlas, picture.x, picture.y, picture.width, picture.height,
+                                                    al_map_rgb(255, 255, 255), 0, 0, 220 - i, 200 - i, scale, scale,
+                                                    0, 0);
         al_draw_filled_rectangle(885, 20, 985, 744, al_map_rgba(0, 0, 0, 2));
-        al_draw_scaled_bitmap(atlas, 400, 0, 24, 10, 885, 20, 100, 724, 0);
+        al_draw_scaled_bitmap(atlas, panel.x, panel.y, panel.width, panel.height, 885, 20, 100, 724, 0);
         al_draw_rectangle(885, 20, 985, 744, al_map_rgba(0, 0, 0, i), 2);
         show_spare_buffer_frame();
     }

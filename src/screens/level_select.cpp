@@ -9,6 +9,7 @@
 #include "core/quiet_idle.h"
 #include "level/board.h"
 #include "level/progress.h"
+#include "render/atlas_map.h"
 #include "render/board_renderer.h"
 #include "render/fades.h"
 #include "screens/hotspot.h"
@@ -37,11 +38,14 @@ int level_button_y(int level) { return 180 + 30 * ((level - 1) / LEVEL_GRID_COLU
 
 static void draw_level_button(int level) {
     float x = level_button_x(level), y = level_button_y(level);
-    al_draw_bitmap_region(game_assets.tile_atlas, 310, 140, 40, 27, x, y, 0);
+    auto draw = [x, y](AtlasRect piece) {
+        al_draw_bitmap_region(game_assets.tile_atlas, piece.x, piece.y, piece.width, piece.height, x, y, 0);
+    };
+    draw(ATLAS_LEVEL_BUTTON);
     switch (level_button_state(level)) {
-        case LEVEL_BUTTON_SOLVED: al_draw_bitmap_region(game_assets.tile_atlas, 350, 140, 40, 27, x, y, 0); break;
-        case LEVEL_BUTTON_UNLOCKED: al_draw_bitmap_region(game_assets.tile_atlas, 390, 140, 40, 27, x, y, 0); break;
-        case LEVEL_BUTTON_LOCKED: al_draw_bitmap_region(game_assets.tile_atlas, 430, 140, 40, 27, x, y, 0); break;
+        case LEVEL_BUTTON_SOLVED: draw(ATLAS_SOLVED_MARK); break;
+        case LEVEL_BUTTON_UNLOCKED: draw(ATLAS_UNLOCKED_MARK); break;
+        case LEVEL_BUTTON_LOCKED: draw(ATLAS_LOCKED_MARK); break;
         case LEVEL_BUTTON_ABSENT: break;
     }
     // The number is light only for a level that the file holds.

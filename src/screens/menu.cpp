@@ -9,6 +9,7 @@
 #include "core/quiet_idle.h"
 #include "level/board.h"
 #include "level/progress.h"
+#include "render/atlas_map.h"
 #include "screens/hotspot.h"
 #include "screens/level_select.h"
 #include "screens/result.h"
@@ -20,14 +21,16 @@ constexpr double MENU_REST = 0.001;
 
 // Darkens the copied top bar, so the play screen reads as paused behind the menu.
 static void darken_top_bar() {
+    constexpr AtlasRect band = ATLAS_MENU_BAND;
     for (int pass = 0; pass < 21; pass++)
-        al_draw_tinted_scaled_bitmap(game_assets.tile_atlas, al_map_rgba(12, 12, 12, 6), 400, 450, 5, 5, 0, 15, 1024,
-                                     36, 0);
+        al_draw_tinted_scaled_bitmap(game_assets.tile_atlas, al_map_rgba(12, 12, 12, 6), band.x, band.y, band.width,
+                                     band.height, 0, 15, 1024, 36, 0);
 }
 
 static void draw_panel() {
     al_draw_filled_rectangle(350, 257, 670, 448, al_map_rgba(0, 0, 0, 133));
-    al_draw_scaled_bitmap(game_assets.tile_atlas, 320, 88, 10, 28, 350, 262, 320, 28, 0);
+    constexpr AtlasRect strip = ATLAS_MENU_TITLE_STRIP;
+    al_draw_scaled_bitmap(game_assets.tile_atlas, strip.x, strip.y, strip.width, strip.height, 350, 262, 320, 28, 0);
     al_draw_rectangle(350, 257, 670, 448, al_map_rgb(0, 0, 0), 4);
     al_draw_rectangle(350, 257, 670, 448, al_map_rgb(111, 222, 111), 2);
     draw_slot(game_assets.font_18, al_map_rgb(100, 180, 180), 515, 269, ALLEGRO_ALIGN_CENTRE, SLOT_MENU_TITLE);
@@ -40,8 +43,10 @@ static int lit_item() {
 
 static void draw_items() {
     al_draw_filled_rectangle(365, 294, 655, 439, al_map_rgb(0, 20, 0));
+    constexpr AtlasRect bar = ATLAS_MENU_BAR;
     if (lit_item())
-        al_draw_scaled_bitmap(game_assets.tile_atlas, 0, 160, 10, 32, 380, 35 * hotspot_code - 1839, 260, 35, 0);
+        al_draw_scaled_bitmap(game_assets.tile_atlas, bar.x, bar.y, bar.width, bar.height, 380,
+                              35 * hotspot_code - 1839, 260, 35, 0);
     for (int item = 0; item < MENU_ITEMS; item++) {
         bool lit = hotspot_code == HOTSPOT_MENU_LEVELS + item;
         ALLEGRO_COLOR colour = lit ? al_map_rgb(200, 200, 200) : al_map_rgb(150, 150, 150);

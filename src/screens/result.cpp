@@ -14,6 +14,7 @@
 #include "core/quiet_idle.h"
 #include "level/board.h"
 #include "level/progress.h"
+#include "render/atlas_map.h"
 #include "render/fades.h"
 #include "render/finale.h"
 
@@ -102,8 +103,9 @@ static void compose_darkened_frame() {
     // One batch: the passes still blend one over the other, in one draw call.
     al_hold_bitmap_drawing(true);
     for (int pass = 0; pass < DARKEN_PASSES; pass++)
-        al_draw_tinted_scaled_bitmap(game_assets.tile_atlas, al_map_rgba(1, 1, 1, 8), 150, 50, 10, 10, 0, 12, 1024, 38,
-                                     0);
+        al_draw_tinted_scaled_bitmap(game_assets.tile_atlas, al_map_rgba(1, 1, 1, 8), ATLAS_RESULT_BAND.x,
+                                     ATLAS_RESULT_BAND.y, ATLAS_RESULT_BAND.width, ATLAS_RESULT_BAND.height, 0, 12,
+                                     1024, 38, 0);
     al_hold_bitmap_drawing(false);
 }
 
@@ -142,7 +144,8 @@ void compose_result_screen() {
 void prepare_result_screen() {
     al_set_target_bitmap(game_assets.result_buffer);
     draw_displayed_picture();
-    al_draw_tinted_scaled_bitmap(game_assets.tile_atlas, al_map_rgba(1, 1, 1, 8), 150, 50, 10, 10, 0, 12, 1024, 38, 0);
+    al_draw_tinted_scaled_bitmap(game_assets.tile_atlas, al_map_rgba(1, 1, 1, 8), ATLAS_RESULT_BAND.x, ATLAS_RESULT_BAND.y,
+                                 ATLAS_RESULT_BAND.width, ATLAS_RESULT_BAND.height, 0, 12, 1024, 38, 0);
     al_draw_filled_rectangle(0, 0, 100, 100, al_map_rgba(0, 0, 0, 150));
     al_draw_rectangle(0, 0, 100, 100, black(), 8);
     // Every glyph the panel can need, so none is rendered into the font cache later.

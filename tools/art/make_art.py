@@ -10,6 +10,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'pylib'))
 
 import numpy as np                      # noqa: E402
 from PIL import Image                   # noqa: E402
@@ -18,14 +19,25 @@ import canvas                           # noqa: E402
 import scenes                           # noqa: E402
 import tiles                            # noqa: E402
 import ui                               # noqa: E402
+from pelmak.files import atlas_map      # noqa: E402
 
-SHEET_W, SHEET_H = 700, 744
+# Where each piece goes is the game's own table (src/render/atlas_map.h).
+ATLAS = atlas_map()
+SHEET_W, SHEET_H = ATLAS['MIN_SIZE']
+T = ATLAS['TILE_SIZE']
 
 
 def place(sheet, piece, x, y):
     h, w = piece.shape[:2]
     assert x + w <= SHEET_W and y + h <= SHEET_H, (x, y, w, h)
     sheet[y:y + h, x:x + w] = piece
+
+
+def put(sheet, piece, name):
+    """A piece at its place in the table, which it must fill."""
+    x, y, w, h = ATLAS[name]
+    assert piece.shape[:2] == (h, w), (name, piece.shape[:2], (w, h))
+    place(sheet, piece, x, y)
 
 
 def pad_edges(sheet, x, y, w, h, n):
@@ -47,35 +59,37 @@ def sprite_sheet():
              3: tiles.target_tile(), 4: tiles.wall_tile(), 5: t5,
              6: tiles.plain_floor_tile(), 7: t7}
     for v, t in board.items():
-        place(s, t, (v % 4) * 50, (v // 4) * 50)
-    place(s, ov, 200, 0)
+        place(s, t, (v % 4) * T, (v // 4) * T)
+    put(s, ov, 'BOX_OVERLAY')
+    player_x, player_y, player_w, _ = ATLAS['PLAYER']
     for i, f in enumerate(tiles.player_frames()):
-        place(s, f, 50 * i, 100)
-    place(s, ui.top_bar(), 0, 160)
-    place(s, ui.button_strip(), 10, 160)
-    for i, (x, y) in enumerate(((10, 205), (80, 205), (180, 205))):
-        place(s, ui.highlight(i), x, y)
-    place(s, ui.sound_icon(), 350, 175)
-    place(s, ui.menu_title_strip(), 320, 88)
-    place(s, ui.level_base(), 310, 140)
-    place(s, ui.solved_mark(), 350, 140)
-    place(s, ui.unlocked_mark(), 390, 140)
-    place(s, ui.locked_mark(), 430, 140)
-    place(s, ui.side_panel(), 400, 0)
-    place(s, scenes.closing_picture(), 0, 244)
-    assert s[0:50, 0:50, 3].max() == 0                     # outside: background shows
-    for x, y in ((150, 50), (180, 80)):                     # band pieces in tile 7
-        win = s[y:y + 10, x:x + 10]
+        place(s, f, player_x + player_w * i, player_y)
+    put(s, ui.top_bar(), 'TOP_BAR')
+    put(s, ui.button_strip(), 'TOP_BUTTONS')
+    for i, name in enumerate(('INFO_HIGHLIGHT', 'RESTART_HIGHLIGHT', 'MENU_HIGHLIGHT')):
+        put(s, ui.highlight(i), name)
+    put(s, ui.sound_icon(), 'SOUND_ICON')
+    put(s, ui.menu_title_strip(), 'MENU_TITLE_STRIP')
+    put(s, ui.level_base(), 'LEVEL_BUTTON')
+    put(s, ui.solved_mark(), 'SOLVED_MARK')
+    put(s, ui.unlocked_mark(), 'UNLOCKED_MARK')
+    put(s, ui.locked_mark(), 'LOCKED_MARK')
+    put(s, ui.side_panel(), 'SIDE_PANEL')
+    put(s, scenes.closing_picture(), 'CLOSING_PICTURE')
+    assert s[0:T, 0:T, 3].max() == 0                       # outside: background shows
+    for name in ('RESULT_BAND', 'BAR_SHADOW'):              # band pieces in tile 7
+        x, y, w, h = ATLAS[name]
+        win = s[y:y + h, x:x + w]
         assert win[..., 3].min() > 0.99 and np.ptp(win.reshape(-1, 4), axis=0).max() < 1e-3
     # The menu tints this piece (12, 12, 12, 6): colour twice its opacity, so
     # only a dark piece darkens what it is laid over; at 8 bits a channel
     # above 10 would add a step on each pass and tint the darkened bar.
-    band = s[450:455, 400:405]
+    x, y, w, h = ATLAS['MENU_BAND']
+    band = s[y:y + h, x:x + w]
     assert band[..., 3].min() > 0.99 and band[..., :3].max() <= 10.4 / 255, band
     # stretched pieces get a margin of their own border pixels
-    pad_edges(s, 0, 160, 10, 36, 4)
-    pad_edges(s, 320, 88, 10, 28, 4)
-    pad_edges(s, 400, 0, 24, 10, 4)
+    for name in ('TOP_BAR', 'MENU_TITLE_STRIP', 'SIDE_PANEL'):
+        pad_edges(s, *ATLAS[name], 4)
     return s
 
 

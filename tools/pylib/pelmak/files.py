@@ -105,3 +105,24 @@ def level_file(levels):
 def write_level_file(folder, levels):
     with open(os.path.join(folder, LEVEL_FILE), "wb") as f:
         f.write(level_file(levels))
+
+
+# --- the sprite sheet -------------------------------------------------------------------
+
+ATLAS_MAP = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "src", "render", "atlas_map.h")
+
+
+def atlas_map(path=ATLAS_MAP):
+    """The sprite sheet's pieces as the game cuts them: {"TOP_BAR": (x, y,
+    width, height), ...} from the game's own table, plus "MIN_SIZE"."""
+    import re
+    with open(path) as f:
+        text = f.read()
+    pieces = {name: tuple(int(v) for v in values) for name, *values in
+              re.findall(r"constexpr AtlasRect ATLAS_(\w+) = \{(\d+), (\d+), (\d+), (\d+)\};", text)}
+    sizes = dict(re.findall(r"constexpr int ATLAS_(\w+) = (\d+);", text))
+    if not pieces or "MIN_WIDTH" not in sizes:
+        raise ValueError("%s: no sprite sheet table found" % path)
+    pieces["MIN_SIZE"] = (int(sizes["MIN_WIDTH"]), int(sizes["MIN_HEIGHT"]))
+    pieces["TILE_SIZE"] = int(sizes["TILE_SIZE"])
+    return pieces
