@@ -16,7 +16,6 @@ RECORD_BYTES = 1044
 COLUMNS, ROWS = 21, 16
 
 PICTURE_CODES = {"-": 0, "~": 1, " ": 2, ".": 3, "#": 4, "$": 5, "@": 6, "*": 7, "+": 8}
-PICTURE_LETTERS = {code: letter for letter, code in PICTURE_CODES.items()}
 
 
 # --- the progress file ----------------------------------------------------------
@@ -60,16 +59,6 @@ def grid_from_picture(picture):
                 raise ValueError("%r is no letter of a level picture" % letter)
             grid[r][c] = PICTURE_CODES[letter]
     return grid
-
-
-def picture_from_grid(grid):
-    """The picture of 16 rows of 21 codes 0 to 8, outside left off the ends of
-    lines and trailing rows of outside dropped: grid_from_picture reads it back."""
-    lines = ["".join(PICTURE_LETTERS[code] for code in row).rstrip("-") for row in grid]
-    while lines and not lines[-1]:
-        lines.pop()
-    # A row of outside keeps one letter: a blank first line would be dropped.
-    return "\n".join(line or "-" for line in lines)
 
 
 # --- the level file -------------------------------------------------------------------
