@@ -376,6 +376,49 @@ TEST(Tuner, EditsTowardTheBandAndKeepsTheRules)
     EXPECT_EQ(swept.miss, 0);
 }
 
+// The plan's further rules steer a search as the bands do: each counts in
+// the miss by how far it falls short, and nothing when it holds or is unset.
+TEST(Score, FurtherRulesCountAsMisses)
+{
+    const LevelGrid room = one_level(ROOM);
+    LevelGrid turned;
+    for (int c = 0; c < BOARD_COLUMNS; ++c)
+        for (int r = 0; r < BOARD_ROWS; ++r) turned.code[c][r] = room.code[BOARD_COLUMNS - 1 - c][BOARD_ROWS - 1 - r];
+    const LevelGrid corridor = one_level("##############\n#@$         .#\n##############\n");
+    struct Case {
+        const char* name;
+        Band least_risk, revisits_any;
+        int choices;
+        std::vector<LevelGrid> motifs;
+        double miss;
+    } cases[] = {
+        {"nothing asked", {}, {}, 0, {}, 0},
+        {"every rule held", {2, 5}, {1, 2}, 2, {corridor}, 0},
+        {"least risk 3 under 5-7", {5, 7}, {}, 0, {}, 1},
+        {"least risk 3 over 0-1", {0, 1}, {}, 0, {}, 2},
+        {"1 revisit, 3 asked", {}, {3, 3}, 0, {}, 2},
+        {"two choices short", {}, {}, 4, {}, 2},
+        {"its own room turned, and a long corridor", {}, {}, 0, {turned, corridor, turned}, 2},
+        // one of two targets in place, but the whole floor inside the room's
+        {"a short corridor", {}, {}, 0, {one_level("#######\n#@$   .#\n#######\n")}, 1},
+    };
+    for (const auto& k : cases) {
+        Candidate c;
+        c.grid = room;
+        c.analysis.pushes = 5;
+        c.analysis.least_risk = 3;
+        c.analysis.revisits_any = 1;
+        c.analysis.first_solvable = 2;
+        SlotBands bands;
+        bands.least_risk = k.least_risk;
+        bands.revisits_any = k.revisits_any;
+        bands.choices = k.choices;
+        bands.motifs = k.motifs;
+        rate(c, bands, 5);
+        EXPECT_NEAR(c.miss, k.miss, 1e-9) << k.name;
+    }
+}
+
 TEST(Sweep, EstimatesEveryStartAsTheAnalyzerMeasuresIt)
 {
     const LevelGrid room = one_level("; 01 Yard\n"
@@ -521,7 +564,7 @@ TEST(Toolkit, VerifyRejectsAWrongSolution)
                        "/tests/levels/fixtures/wrong_solutions.txt");
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.output.find("01  NOT solved: step 1 (u): the move is refused"), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("02  NOT solved: step 1 (d): pushes a box where the solution walks"),
+    EXPECT_NE(run.output.find("02  NOT solved: step 2 (l): pushes a box where the solution walks"),
               std::string::npos)
         << run.output;
     EXPECT_NE(run.output.find("03  no solution"), std::string::npos) << run.output;

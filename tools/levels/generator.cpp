@@ -463,7 +463,8 @@ void print_help()
                 "start nearest to the bands wins, then the most revisits, risk and pushes beyond\n"
                 "the simple bound. Rooms whose floor overlaps a level of the --avoid file by 0.8\n"
                 "or more are rejected, level N of it (the one being replaced) left out.\n"
-                "--mirror makes room and targets the same on both sides.\n"
+                "--mirror makes room and targets the same on both sides. --least-risk, --revisits-any, --choices and\n"
+                "--motifs as for tune.\n"
                 "A band is A-B, A or A+.\n");
 }
 

@@ -19,6 +19,16 @@ bool parse_band_option(const std::string& name, const std::function<std::string(
     if (name == "--pushes") bands.pushes = parse_band(value());
     else if (name == "--revisits") bands.revisits = parse_band(value());
     else if (name == "--risk") bands.risk = parse_band(value());
+    else if (name == "--least-risk") bands.least_risk = parse_band(value());
+    else if (name == "--revisits-any") bands.revisits_any = parse_band(value());
+    else if (name == "--choices") bands.choices = std::atoi(value().c_str());
+    else if (name == "--motifs") {
+        const std::string path = value();
+        if (!read_levels(path, bands.motifs)) {
+            std::fprintf(stderr, "cannot read the levels of %s\n", path.c_str());
+            std::exit(2);
+        }
+    }
     else if (name == "--max-solvable") bands.max_solvable = std::atof(value().c_str());
     else if (name == "--home-leaves") bands.home_leaves = true;
     else if (name == "--positions") bands.max_positions = std::strtoull(value().c_str(), nullptr, 10);
@@ -38,7 +48,9 @@ void rate(Candidate& c, const SlotBands& bands, int lower_bound)
     const LevelAnalysis& a = c.analysis;
     c.miss = bands.pushes.miss(a.pushes) + bands.revisits.miss(a.revisits) + bands.risk.miss(a.risk) +
              std::max(0.0, a.solvable_share - bands.max_solvable) * 10 + 3.0 * a.decoration.size() +
-             (bands.home_leaves && a.home_leaves.empty() ? 3.0 : 0.0);
+             (bands.home_leaves && a.home_leaves.empty() ? 3.0 : 0.0) + bands.least_risk.miss(a.least_risk) +
+             bands.revisits_any.miss(a.revisits_any) +
+             std::max(0, bands.choices - a.first_solvable) + motifs_shared(c.grid, bands.motifs);
     // Thinking over carrying: revisits, risk and pushes beyond the simple
     // bound count for a level, straight hauls and idle floor against it.
     c.score = 3.0 * a.revisits + 1.0 * a.risk + 0.5 * (a.pushes - lower_bound) - 10.0 * a.haul_share -
@@ -78,6 +90,16 @@ bool measure(const LevelGrid& grid, const SlotBands& bands, Candidate& c)
         c.grid = trim(c.grid, a.unused);
     }
     return c.analysis.unused.empty();
+}
+
+int motifs_shared(const LevelGrid& grid, const std::vector<LevelGrid>& others)
+{
+    int shared = 0;
+    for (const auto& other : others)
+        if (target_overlap(grid, other) >= SAME_TARGET_LAYOUT - 1e-9 ||
+            floor_containment(grid, other) >= FLOOR_INSIDE_ANOTHER - 1e-9)
+            ++shared;
+    return shared;
 }
 
 bool too_alike(const LevelGrid& grid, const std::vector<LevelGrid>& avoid)
@@ -141,7 +163,9 @@ bool read_level_and_avoid(const std::string& file, int level, const std::string&
 void print_candidate(const Candidate& c)
 {
     const LevelAnalysis& a = c.analysis;
-    std::printf("; pushes %d revisits %d risk %.1f solvable %.0f%% boxes %d floor %d haul %.0f%% miss %.2f\n; %s\n\n%s",
-                a.pushes, a.revisits, a.risk, 100 * a.solvable_share, a.boxes, a.floor, 100 * a.haul_share, c.miss,
+    std::printf("; pushes %d revisits %d risk %.1f least %.1f choices %d solvable %.0f%% boxes %d floor %d haul %.0f%% "
+                "miss %.2f\n; %s\n\n%s",
+                a.pushes, a.revisits, a.risk, a.least_risk, a.first_solvable, 100 * a.solvable_share, a.boxes, a.floor,
+                100 * a.haul_share, c.miss,
                 c.grid.title.c_str(), format_xsb_level(c.grid).c_str());
 }

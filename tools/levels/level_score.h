@@ -28,12 +28,16 @@ Band parse_band(const std::string& text);
 
 struct SlotBands {
     Band pushes{1, 1000}, revisits, risk;
+    Band least_risk;                 // along the easiest fewest-push line
+    Band revisits_any;               // over every solution, extra pushes allowed
+    int choices = 0;                 // first pushes that keep the level solvable, at least
+    std::vector<LevelGrid> motifs;   // levels whose target layout or floor it must not share
     double max_solvable = 1.0;
     bool home_leaves = false;        // a box on a target must leave it
     size_t max_positions = 1500000;  // analysis cap for each level measured
 };
 
-// The options `generate` and `tune` share for a slot's bands; false when
+// The options `generate`, `tune` and `sweep` share for a slot's bands; false when
 // `name` is none of them (value() is then not called).
 bool parse_band_option(const std::string& name, const std::function<std::string()>& value, SlotBands& bands);
 
@@ -53,6 +57,8 @@ LevelGrid trim(const LevelGrid& level, const std::vector<GridCell>& unused);
 // when it is no level at all (unsolvable, over the cap, still idle floor).
 bool measure(const LevelGrid& grid, const SlotBands& bands, Candidate& c);
 bool too_alike(const LevelGrid& grid, const std::vector<LevelGrid>& avoid);
+// Levels of `others` the level shares a motif with (target layout or floor).
+int motifs_shared(const LevelGrid& grid, const std::vector<LevelGrid>& others);
 // Each box to its nearest target, ignoring the others.
 int simple_bound(const LevelMap& map, const uint8_t* boxes);
 // The simple bound of the level's own start; 0 when it has no map.

@@ -354,9 +354,10 @@ bool sweep_room(const LevelGrid& room, const SweepOptions& options, const std::v
         if (options.verbose)
             std::fprintf(stderr,
                          "start %zu (estimated revisits %d risk %.1f): pushes %d revisits %d risk %.1f least %.1f "
-                         "solvable %.0f%% miss %.2f\n",
+                         "choices %d solvable %.0f%% miss %.2f\n",
                          i + 1, starts[i].revisits, starts[i].risk, c.analysis.pushes, c.analysis.revisits,
-                         c.analysis.risk, c.analysis.least_risk, 100 * c.analysis.solvable_share, c.miss);
+                         c.analysis.risk, c.analysis.least_risk, c.analysis.first_solvable,
+                         100 * c.analysis.solvable_share, c.miss);
         if (preferred(c, best)) best = c;
     }
     return best.found;
@@ -369,7 +370,8 @@ void print_usage()
     std::printf("pelmak-levels sweep FILE LEVEL [--pushes A-B] [--revisits A-B] [--risk A-B]\n"
                 "                   [--max-solvable F] [--positions P] [--states N] [--measured N]\n"
                 "                   [--avoid FILE [--replaces N]] [--title TEXT] [--verbose]\n"
-                "                   [--mirror] [--plausible-first N]\n"
+                "                   [--mirror] [--plausible-first N] [--least-risk A-B] [--revisits-any A-B] [--choices N]\n"
+                "                   [--motifs FILE]\n"
                 "Keeps the room and targets of level LEVEL of FILE (at most 7 boxes) and looks at\n"
                 "every start at once: a pull search from the solved position finds each position\n"
                 "that can be solved (at most N of them) with its fewest pushes, and for those in the\n"
@@ -379,7 +381,8 @@ void print_usage()
                 "with its measures. No randomness: the same room gives the same level.\n"
                 "--mirror keeps only starts that mirror the room (left to right, else top to bottom),\n"
                 "the player on the mirror line; --plausible-first N only levels with N first pushes\n"
-                "that do not look lost, one of them lost all the same.\n");
+                "that do not look lost, one of them lost all the same.\n"
+                "--least-risk, --revisits-any, --choices and --motifs as for tune.\n");
 }
 
 } // namespace

@@ -131,7 +131,7 @@ void print_usage()
     std::printf("pelmak-levels tune FILE LEVEL [--seed N] [--tries N] [--pushes A-B] [--revisits A-B]\n"
                 "                  [--risk A-B] [--max-solvable F] [--home-leaves] [--positions P]\n"
                 "                  [--avoid FILE [--replaces N]] [--title TEXT] [--keep-going] [--wander F]\n"
-                "                  [--rooms] [--verbose]\n"
+                "                  [--rooms] [--verbose] [--least-risk A-B] [--revisits-any A-B] [--choices N] [--motifs FILE]\n"
                 "Starts from level LEVEL of FILE and tries N small edits (a floor cell at the room's\n"
                 "edge walled in, a wall cell there opened, a target or a box moved by one cell, the\n"
                 "player's start moved), one or two at a time from the best level so far. An edit is\n"
@@ -143,6 +143,10 @@ void print_usage()
                 "band unless --keep-going. --wander F: that share of tries goes on from a level no\n"
                 "better than before, to leave a plateau. --rooms: edit only the room and its targets,\n"
                 "each room taking its best start as `sweep` finds it (at most 7 boxes).\n"
+                "--least-risk: a band for the least risk over the fewest-push lines; --revisits-any: one\n"
+                "for the revisits over every solution; --choices N:\n"
+                "at least N first pushes that keep the level solvable; --motifs FILE: each level of\n"
+                "FILE whose target layout or floor it shares (see analyze) counts as a miss.\n"
                 "Prints the best level as XSB with its measures.\n");
 }
 
@@ -168,9 +172,11 @@ bool tune_level(const LevelGrid& start, const TuneOptions& opt, const std::vecto
         if (!evaluate(g, opt, avoid, c)) continue;
         c.grid.title = start.title;
         if (opt.verbose)
-            std::fprintf(stderr, "try %d: pushes %d revisits %d risk %.1f solvable %.0f%% miss %.2f score %.1f%s\n", t,
-                         c.analysis.pushes, c.analysis.revisits, c.analysis.risk, 100 * c.analysis.solvable_share,
-                         c.miss, c.score, preferred(c, best) ? "  kept" : "");
+            std::fprintf(stderr, "try %d: pushes %d revisits %d (any %d) risk %.1f least %.1f choices %d solvable %.0f%% "
+                         "motifs %d miss %.2f score %.1f%s\n",
+                         t, c.analysis.pushes, c.analysis.revisits, c.analysis.revisits_any, c.analysis.risk,
+                         c.analysis.least_risk, c.analysis.first_solvable, 100 * c.analysis.solvable_share,
+                         motifs_shared(c.grid, opt.bands.motifs), c.miss, c.score, preferred(c, best) ? "  kept" : "");
         const bool better = preferred(c, best);
         if (better) {
             best = c;
