@@ -17,6 +17,7 @@
 #include "render/atlas_map.h"
 #include "render/fades.h"
 #include "render/finale.h"
+#include "screens/finale_pass.h"
 
 int level_picked = 0;
 int level_pushes[LEVEL_PUSHES_SIZE];
@@ -26,7 +27,6 @@ constexpr int SLIDE_PASSES = 250;
 constexpr float SLIDE_FIRST_REST = 0.001f;
 constexpr float SLIDE_REST_STEP = 0.001f;
 constexpr double LOOP_REST = 0.002;
-constexpr int PULSE_START = 100;
 constexpr int PULSE_LOW = 120;
 constexpr int PULSE_HIGH = 220;
 constexpr int TICKS_PER_COUNT = 86;
@@ -188,18 +188,7 @@ static void leave_to_level() {
     target_back_buffer();
 }
 
-struct ResultLoop {
-    int pulse = PULSE_START;
-    bool pulse_rising = true;
-    int ticks = 0;
-    int finale_count = 0;
-    int finale_alpha = 0;
-    bool alpha_rising = true;
-    int banner_shift = 0;
-    bool music_started = false;
-};
-
-static void advance_loop_values(ResultLoop& loop) {
+void advance_result_loop(ResultLoop& loop) {
     if (loop.pulse == PULSE_LOW) {
         loop.pulse = PULSE_LOW + 1;
         loop.pulse_rising = true;
@@ -223,25 +212,14 @@ static void advance_loop_values(ResultLoop& loop) {
     if (loop.finale_count > 3 && loop.pulse % 15 == 0 && ++loop.banner_shift > BANNER_WRAP) loop.banner_shift = 0;
 }
 
+// The spare buffer and all the finale shows over it.
 static void draw_finale_pass(ResultLoop& loop, ResultPanel panel) {
     if (loop.finale_count == 1 && !loop.music_started) {
         // The finale's music plays even with the cues switched off.
         start_music(0.7f);
         loop.music_started = true;
     }
-    al_draw_rectangle(panel.x1, RESULT_PANEL_TOP, panel.x2, RESULT_PANEL_BOTTOM, al_map_rgb(0, 200, 50), 4);
-    int a = loop.finale_alpha;
-    ALLEGRO_COLOR fade = al_map_rgba(a, a, a, a);
-    if (game_assets.background) al_draw_tinted_bitmap(game_assets.background, fade, 0, 0, 0);
-    al_draw_tinted_bitmap(game_assets.result_picture, fade, 200, 150, 0);
-    al_draw_textf(game_assets.font_bold_26, white(), 300, 100, ALLEGRO_ALIGN_CENTRE, "%d / 100", loop.finale_count);
-    al_draw_bitmap(game_assets.banner, 1300 - loop.banner_shift, 668, 0);
-    if (loop.finale_count >= 2 && loop.finale_count <= 99) {
-        int t = loop.ticks;
-        al_draw_rectangle(panel.x1 - 5 - t, 245 - t, panel.x2 + 5 + t, 421 + t, al_map_rgba(55, 55, 55, t),
-                          10 - t / 5);
-    }
-    al_draw_bitmap(game_assets.result_buffer, 0, 0, 0);
+    draw_finale_pass_picture(finale_look(loop), panel);
 }
 
 // The run of levels starts over; the closing screen starts from the captured frame.
@@ -277,6 +255,7 @@ void show_result() {
     ResultLoop loop;
     ResultPanel panel = current_panel();
     forget_screen_picture();
+    forget_finale_buffers();
     for (;;) {
         if (key_held(ALLEGRO_KEY_ESCAPE)) {
             if (unlocked_level >= level_count) leave_the_finale();
@@ -286,7 +265,7 @@ void show_result() {
         bool enter = enter_held();
         bool waiting = unlocked_level < level_count;
 
-        advance_loop_values(loop);
+        advance_result_loop(loop);
         // Below level 2 and beyond the level file a pass shows the spare
         // buffer alone: with no key held it is the picture on screen. The
         // counter still counts every pass, so a run beyond the file still
@@ -302,15 +281,15 @@ void show_result() {
             continue;
         }
 
-        al_draw_bitmap(game_assets.spare_buffer, 0, 0, 0);
-        if (unlocked_level >= 2) {
-            ResultState state = result_state();
-            if (state == RESULT_LEVEL) {
+        ResultState state = result_state();
+        if (unlocked_level >= 2 && state == RESULT_FINALE) {
+            draw_finale_pass(loop, panel);
+        } else {
+            al_draw_bitmap(game_assets.spare_buffer, 0, 0, 0);
+            if (unlocked_level >= 2 && state == RESULT_LEVEL) {
                 al_draw_bitmap(game_assets.result_buffer, 0, 0, 0);
                 al_draw_rectangle(panel.x1, RESULT_PANEL_TOP, panel.x2, RESULT_PANEL_BOTTOM,
                                   al_map_rgb(0, loop.pulse, 50), 2);
-            } else if (state == RESULT_FINALE) {
-                draw_finale_pass(loop, panel);
             }
         }
 
@@ -329,6 +308,7 @@ void show_result() {
             al_flip_display();
             if (ending) {
                 end_the_run();
+                forget_finale_buffers();
                 loop.finale_count = 0;
                 quiet = false;  // the closing screen's last picture is on screen
             }

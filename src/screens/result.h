@@ -43,4 +43,18 @@ void compose_result_screen();
 // picture as it was, apart from the result buffer, which stays blank.
 void prepare_result_screen();
 
+// The values of one call's loop.
+struct ResultLoop {
+    int pulse = 100;
+    bool pulse_rising = true;
+    int ticks = 0;
+    int finale_count = 0;
+    int finale_alpha = 0;
+    bool alpha_rising = true;
+    int banner_shift = 0;
+    bool music_started = false;
+};
+// One pass's step of the loop values.
+void advance_result_loop(ResultLoop& loop);
+
 void show_result();

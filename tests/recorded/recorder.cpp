@@ -117,6 +117,7 @@ void record(Event& event) {
 Event drawing(Kind kind) {
     Event event{kind};
     event.target = role_of(al_get_target_bitmap());
+    if (al_get_target_bitmap()) al_get_clipping_rectangle(&event.clip_x, &event.clip_y, &event.clip_w, &event.clip_h);
     return event;
 }
 

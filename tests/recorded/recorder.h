@@ -90,6 +90,7 @@ struct Event {
     float gain = 0, pan = 0, speed = 0;
     int mode = 0;                // sample: ALLEGRO_PLAYMODE
     std::string_view text;       // text drawn; picture or sample: its file; enter/leave: operation; save: bytes
+    int clip_x = 0, clip_y = 0, clip_w = 0, clip_h = 0;  // drawing events: the target's clipping rectangle
 };
 
 // What the keyboard and mouse report at one poll.

@@ -1,7 +1,8 @@
 // The finale after the last level of the file: every pass of the counter's
 // run (the pulse, the ticks, the counter, the pictures' fade, the banner, the
-// growing frame, the music at count 1), its end by ENTER, PAD_ENTER or by
-// itself after count 102, ESC, and the saves around it.
+// growing frame, the music at count 1), each pass's rest and flip and what
+// it leaves on screen when it draws only what changed, its end by ENTER,
+// PAD_ENTER or by itself after count 102, ESC, and the saves around it.
 #include <cmath>
 #include <cstdio>
 #include <set>
@@ -97,16 +98,33 @@ Event rectangle(float x, float y, float x2, float y2, Rgba colour, float thickne
     return e;
 }
 
-// What one pass shows.
+// What one pass leaves on screen, as far as the finale changes it: what the
+// buffer it drew into holds after it (a pass draws only where its picture
+// differs from the one that buffer held, two passes before).
 struct PassView {
     int count = -1;
     int alpha = -1;
-    float banner_x = NAN;
-    int frame_t = -1;  // the growing frame's alpha, -1 when not drawn
+    float banner_x = NAN;  // NAN: the banner is not in sight
+    int frame_t = -1;      // the growing frame's alpha, -1 when not shown
     float frame_thickness = 0;
     float frame_x1 = 0;
     bool music = false;
 };
+
+// The parts of a finale pass in the order it draws them.
+enum Part { SPARE, PANEL_FRAME, BACKGROUND, RESULT_PICTURE, COUNTER, BANNER, GROWING_FRAME, RESULT_BUFFER, NOT_A_PART };
+
+struct Clip {
+    int x, y, w, h;
+    bool operator==(const Clip&) const = default;
+    bool meets(float x1, float y1, float x2, float y2) const { return x < x2 && x1 < x + w && y < y2 && y1 < y + h; }
+};
+Clip clip_of(const Event& e) { return {e.clip_x, e.clip_y, e.clip_w, e.clip_h}; }
+constexpr Clip WHOLE_SCREEN = {0, 0, 1024, 768};
+constexpr float BANNER_WIDTH = 1600, BANNER_TOP = 668, BANNER_BOTTOM = 758;
+
+float banner_in_sight(int shift) { return 1300 - shift < 1024 ? 1300 - shift : NAN; }
+int frame_shown(const FinaleModel& m) { return m.count >= 2 && m.count <= 99 ? m.ticks : -1; }
 
 // Follows the finale's passes through Script::keep, checks each against the
 // model and keeps only what the test reads afterwards.
@@ -145,6 +163,7 @@ public:
     std::vector<PassView> views;   // views[p - 1] for pass p
     std::vector<std::string> mismatches;
     bool captured_before_closing = false;
+    int whole_passes = 0;
 
 private:
     void finish_pass() {
@@ -153,73 +172,147 @@ private:
         model_.step();
         int x1 = 462 - heading / 2, x2 = 562 + heading / 2;
         const FinaleModel& m = model_;
-        std::vector<Event> expected;
-        expected.push_back(picture(Pic::spare_buffer, 0, 0));
-        if (m.count == 1 && !model_.music_started) {
-            Event music{Kind::sample};
-            music.sound = Sound::music, music.gain = 0.7f, music.pan = 0, music.speed = 1.0f;
-            music.mode = ALLEGRO_PLAYMODE_ONCE;
-            expected.push_back(music);
-            model_.music_started = true;
-        }
-        expected.push_back(rectangle(x1, 250, x2, 416, rgb(0, 200, 50), 4));
-        Rgba fade = rgba(m.alpha, m.alpha, m.alpha, m.alpha);
-        expected.push_back(picture(Pic::background, 0, 0, fade));
-        expected.push_back(picture(Pic::result_picture, 200, 150, fade));
-        Event counter{Kind::text};
-        counter.font = Font::bold_26, counter.colour = rgb(222, 222, 222), counter.x = 300, counter.y = 100;
-        counter.flags = ALLEGRO_ALIGN_CENTRE;
-        std::string counter_text = std::to_string(m.count) + " / 100";
-        counter.text = counter_text;
-        expected.push_back(counter);
-        expected.push_back(picture(Pic::banner, 1300 - m.shift, 668));
-        if (m.count >= 2 && m.count <= 99) {
-            int t = m.ticks;
-            expected.push_back(rectangle(x1 - 5 - t, 245 - t, x2 + 5 + t, 421 + t, rgba(55, 55, 55, t), 10 - t / 5));
-        }
-        expected.push_back(picture(Pic::result_buffer, 0, 0));
-        Event rest{Kind::rest};
-        rest.seconds = 0.002;
-        expected.push_back(rest);
-        expected.push_back(Event{Kind::flip});
-        bool ending = passes == end_pass_ || m.count > 102;
-        if (ending) {
-            expected.push_back(Event{Kind::stop_samples});
-            // The music is a stream of its own, stopped with the samples.
-            if (model_.music_started) {
-                Event music_stop{Kind::stop_samples};
-                music_stop.sound = Sound::music;
-                expected.push_back(music_stop);
-            }
-        }
+        std::vector<std::string> problems;
+        auto problem = [&](const std::string& what) { problems.push_back(what); };
 
-        std::vector<std::string> want, got;
-        for (const Event& e : expected) want.push_back(sig(e));
-        PassView view;
+        // Each part the pass draws, with this pass's values.
+        Rgba fade = rgba(m.alpha, m.alpha, m.alpha, m.alpha);
+        std::string counter_text = std::to_string(m.count) + " / 100";
+        int t = m.ticks;
+        const Event wanted[] = {
+            picture(Pic::spare_buffer, 0, 0),
+            rectangle(x1, 250, x2, 416, rgb(0, 200, 50), 4),
+            picture(Pic::background, 0, 0, fade),
+            picture(Pic::result_picture, 200, 150, fade),
+            [&] {
+                Event counter{Kind::text};
+                counter.font = Font::bold_26, counter.colour = rgb(222, 222, 222), counter.x = 300, counter.y = 100;
+                counter.flags = ALLEGRO_ALIGN_CENTRE;
+                counter.text = counter_text;
+                return counter;
+            }(),
+            picture(Pic::banner, 1300 - m.shift, 668),
+            rectangle(x1 - 5 - t, 245 - t, x2 + 5 + t, 421 + t, rgba(55, 55, 55, t), 10 - t / 5),
+            picture(Pic::result_buffer, 0, 0),
+        };
+        auto part_of = [&](const Event& e) {
+            if (e.kind == Kind::picture) {
+                for (Part p : {SPARE, BACKGROUND, RESULT_PICTURE, BANNER, RESULT_BUFFER})
+                    if (e.picture == wanted[p].picture) return p;
+            }
+            if (e.kind == Kind::text && e.font == Font::bold_26) return COUNTER;
+            if (e.kind == Kind::rectangle) return e.colour.r == 55 ? GROWING_FRAME : PANEL_FRAME;
+            return NOT_A_PART;
+        };
+
+        PassView& shown = shown_[passes % 2];
+        std::vector<std::string> tail;
+        bool drew[NOT_A_PART] = {}, whole = false, music = false;
+        std::vector<Clip> spare_clips;
+        Clip group{-1, -1, -1, -1};
+        int last_part = -1;
         for (const Event& e : pass_) {
             if (e.kind == Kind::target || e.kind == Kind::enter || e.kind == Kind::leave || e.kind == Kind::save)
                 continue;
             // The frame taken for the closing screen, while the back buffer still holds it.
             if (e.kind == Kind::picture && e.picture == Pic::back_buffer && e.target == Pic::screen_buffer) {
-                captured_before_closing = ending;
+                captured_before_closing = passes == end_pass_ || m.count > 102;
                 continue;
             }
-            got.push_back(sig(e));
-            if (e.kind == Kind::text && e.font == Font::bold_26) view.count = std::atoi(std::string(e.text).c_str());
-            if (e.kind == Kind::picture && e.picture == Pic::background) view.alpha = e.colour.a;
-            if (e.kind == Kind::picture && e.picture == Pic::banner) view.banner_x = e.x;
-            if (e.kind == Kind::rectangle && e.colour.r == 55)
-                view.frame_t = e.colour.a, view.frame_thickness = e.thickness, view.frame_x1 = e.x;
-            if (e.kind == Kind::sample && e.sound == Sound::music) view.music = true;
+            if (e.kind == Kind::sample && e.sound == Sound::music) {
+                music = true;
+                continue;
+            }
+            Part part = part_of(e);
+            if (part == NOT_A_PART) {
+                tail.push_back(sig(e));
+                continue;
+            }
+            if (!tail.empty()) problem("drawn after the rest: " + sig(e));
+            if (sig(e) != sig(wanted[part])) problem("drawn " + sig(e) + ", not " + sig(wanted[part]));
+            // Within one clipping rectangle the parts come in their order.
+            if (clip_of(e) != group) group = clip_of(e), last_part = -1;
+            if (part <= last_part) problem("out of order: " + sig(e));
+            last_part = part;
+            drew[part] = true;
+            if (part == SPARE) {
+                spare_clips.push_back(clip_of(e));
+                if (clip_of(e) == WHOLE_SCREEN) {
+                    whole = true;
+                    shown.banner_x = NAN;
+                    shown.frame_t = -1;
+                }
+            }
+            if (part == BACKGROUND) shown.alpha = e.colour.a;
+            if (part == COUNTER) shown.count = std::atoi(std::string(e.text).c_str());
+            if (part == BANNER) shown.banner_x = e.x < 1024 ? e.x : NAN;  // drawn past the edge, it shows nothing
+            if (part == GROWING_FRAME)
+                shown.frame_t = e.colour.a, shown.frame_thickness = e.thickness, shown.frame_x1 = e.x;
         }
+        // What the pass painted over without drawing it again is gone.
+        for (const Clip& c : spare_clips) {
+            if (!drew[BANNER] && !std::isnan(shown.banner_x) &&
+                c.meets(shown.banner_x, BANNER_TOP, shown.banner_x + BANNER_WIDTH, BANNER_BOTTOM))
+                shown.banner_x = NAN;
+            if (!drew[GROWING_FRAME] && shown.frame_t >= 0) {
+                float fx1 = shown.frame_x1, fy1 = 245 - shown.frame_t, fx2 = x2 + 5 + shown.frame_t,
+                      fy2 = 421 + shown.frame_t;
+                if (c.meets(fx1 - 1, fy1 - 1, fx2 + 1, fy1 + 1) || c.meets(fx1 - 1, fy2 - 1, fx2 + 1, fy2 + 1) ||
+                    c.meets(fx1 - 1, fy1 - 1, fx1 + 1, fy2 + 1) || c.meets(fx2 - 1, fy1 - 1, fx2 + 1, fy2 + 1))
+                    shown.frame_t = -1;
+            }
+        }
+
+        bool music_due = m.count == 1 && !model_.music_started;
+        if (music_due) model_.music_started = true;
+        if (music != music_due) problem(music ? "music started" : "music not started");
+        // Every pass rests 2 ms and flips once; the last also stops every sample.
+        std::vector<std::string> want_tail = {"rest 0.002000", "flip"};
+        bool ending = passes == end_pass_ || m.count > 102;
+        if (ending) {
+            want_tail.push_back("stop samples");
+            // The music is a stream of its own, stopped with the samples.
+            if (model_.music_started) want_tail.push_back("stop music");
+        }
+        if (tail != want_tail) {
+            std::string got;
+            for (const std::string& s : tail) got += " [" + s + "]";
+            problem("ends in" + got);
+        }
+
+        // What changed since the picture this buffer held is drawn again; the
+        // fade changes all of it; a pass that changes nothing draws nothing.
+        const FinaleModel& held = past_[1];
+        bool known = passes > 2;
+        if ((!known || held.alpha != m.alpha) && !whole) problem("not drawn whole");
+        if (known && !whole) {
+            if (held.count != m.count && !drew[COUNTER]) problem("the counter's step not drawn");
+            if (held.shift != m.shift && !std::isnan(banner_in_sight(m.shift)) && !drew[BANNER])
+                problem("the banner's step not drawn");
+            if (frame_shown(held) != frame_shown(m) && frame_shown(m) >= 0 && !drew[GROWING_FRAME])
+                problem("the growing frame's step not drawn");
+            bool same = held.count == m.count && held.shift == m.shift && frame_shown(held) == frame_shown(m);
+            if (same && !spare_clips.empty()) problem("drawn though its buffer holds its picture");
+        }
+        whole_passes += whole;
+
+        PassView view = shown;
+        view.music = music;
         views.push_back(view);
-        if (got != want && mismatches.size() < 5) {
-            std::string message = "pass " + std::to_string(passes) + ":\n  expected:";
-            for (const std::string& s : want) message += "\n    " + s;
-            message += "\n  got:";
-            for (const std::string& s : got) message += "\n    " + s;
+        bool banner_right = std::isnan(view.banner_x) ? std::isnan(banner_in_sight(m.shift))
+                                                      : view.banner_x == banner_in_sight(m.shift);
+        if (view.count != m.count || view.alpha != m.alpha || !banner_right || view.frame_t != frame_shown(m))
+            problem("shows count " + std::to_string(view.count) + ", alpha " + std::to_string(view.alpha) +
+                    ", banner at " + std::to_string(view.banner_x) + ", frame " + std::to_string(view.frame_t) +
+                    "; should be " + std::to_string(m.count) + ", " + std::to_string(m.alpha) + ", " +
+                    std::to_string(banner_in_sight(m.shift)) + ", " + std::to_string(frame_shown(m)));
+        if (!problems.empty() && mismatches.size() < 5) {
+            std::string message = "pass " + std::to_string(passes) + ":";
+            for (const std::string& p : problems) message += "\n    " + p;
             mismatches.push_back(message);
         }
+        past_[1] = past_[0];
+        past_[0] = m;
         pass_.clear();
     }
 
@@ -228,6 +321,8 @@ private:
     bool in_result_ = false, closing_ = false, in_loop_ = false;
     std::vector<Event> pass_;
     FinaleModel model_;
+    FinaleModel past_[2];  // the model after the pass before, and the one before that
+    PassView shown_[2];    // what each of the display's two buffers holds
 };
 
 // After the run of levels has started over (solved_count 0): `key` (if
@@ -268,6 +363,9 @@ RECORDED_TEST(Finale, CounterRunsToTheEndByItself) {
     EXPECT_EQ(watch.passes, 89'610);
     for (const std::string& m : watch.mismatches) ADD_FAILURE() << m;
     ASSERT_EQ(watch.views.size(), 89'610u);
+    // Drawn whole: the first two passes, the fade's 510 steps in the pass of
+    // each and the next, and both buffers every 2 s (1,000 passes' rests).
+    EXPECT_LE(watch.whole_passes, 2 + 510 * 2 + 2 * 90) << "passes drawn whole";
 
     // What the design's numbers give at chosen passes.
     const struct {
@@ -289,7 +387,9 @@ RECORDED_TEST(Finale, CounterRunsToTheEndByItself) {
         const PassView& view = watch.views[a.pass - 1];
         EXPECT_EQ(view.count, a.count);
         EXPECT_EQ(view.alpha, a.alpha);
-        if (a.banner_x != -1) {
+        if (a.banner_x >= 1024) {
+            EXPECT_TRUE(std::isnan(view.banner_x)) << "the banner is not in sight";
+        } else if (a.banner_x != -1) {
             EXPECT_EQ(view.banner_x, a.banner_x);
         }
         if (a.frame_t != -2) {

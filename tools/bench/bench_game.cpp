@@ -7,7 +7,7 @@
 //   bench_game idle      processor time of the play screen left untouched
 //   bench_game floor     the memory of a bare program that shows one picture
 //   bench_game f12       the memory held by 30 switches of the display mode
-//   bench_game finale    the cost of one pass of the finale beside its rest
+//   bench_game finale    the cost of the finale's passes beside their rest, and the whole finale's length
 //
 // The game's code runs unchanged. The program is linked with --wrap for a few
 // library calls (see CMakeLists.txt): the wrappers time them (the loads that
@@ -43,6 +43,7 @@
 #include "render/board_renderer.h"
 #include "screens/hotspot.h"
 #include "screens/level_select.h"
+#include "screens/finale_pass.h"
 #include "screens/result.h"
 
 namespace {
@@ -86,6 +87,13 @@ struct FinaleScript {
     // (glFinish before and after) and its processor time added up by kind.
     bool profile = false;
     std::map<std::string, double> cpu_by_call;
+    // With `stretch`, each flip also notes the processor time so far and
+    // what the pass drew: the spare buffer unclipped (a whole picture),
+    // something, or nothing (a flip alone).
+    bool stretch = false;
+    std::vector<double> flip_cpu;
+    std::vector<int> drew;   // per flip: 0 nothing, 1 part, 2 whole
+    int drawing = 0;
 } finale;
 
 double cpu_now_ms() {
@@ -97,6 +105,12 @@ double cpu_now_ms() {
 // Runs one drawing call finished on its own, its processor time noted under `name`.
 template <typename Call>
 void profiled(const std::string& name, Call call) {
+    if (finale.stretch && finale.reads > 250 && name != "flip") {
+        int x, y, w, h;
+        al_get_clipping_rectangle(&x, &y, &w, &h);
+        bool whole = name == "spare buffer" && x <= 0 && y <= 0 && w >= SCREEN_WIDTH && h >= SCREEN_HEIGHT;
+        finale.drawing = std::max(finale.drawing, whole ? 2 : 1);
+    }
     if (!finale.profile || finale.reads <= 250) return call();  // the loop only, not the slide-in
     glFinish();
     double t = cpu_now_ms();
@@ -198,6 +212,11 @@ void __wrap_al_flip_display(void) {
     profiled("flip", [] { __real_al_flip_display(); });
     if (selection.active) selection.flips.emplace_back(now_ms(), rest_ms);
     if (finale.active) finale.flips.emplace_back(now_ms(), rest_ms);
+    if (finale.stretch) {
+        finale.flip_cpu.push_back(cpu_now_ms());
+        finale.drew.push_back(finale.drawing);
+        finale.drawing = 0;
+    }
 }
 
 void __wrap_al_get_keyboard_state(ALLEGRO_KEYBOARD_STATE* state) {
@@ -546,6 +565,8 @@ void bench_floor() {
 // passes after the slide-in timed from flip to flip with their rests taken
 // out (the rest of a pass is 2 ms). Passes 300 to 800 of the loop: the
 // counter at 0 and 1, the pictures fading in.
+constexpr double FINALE_PASSES = 89'610;
+
 void bench_finale() {
     start_up();
     load_progress();
@@ -585,6 +606,80 @@ void bench_finale() {
     finale.active = finale.profile = false;
     for (auto& [name, ms] : finale.cpu_by_call)
         fprintf(stderr, "bench: finale, %s: %.2f ms of processor time a pass\n", name.c_str(), ms / 300);
+
+    // A long stretch of real passes from the loop's first: the pictures
+    // fading in (a step every 40 passes or so), the counter's steps every
+    // 870, the growing frame's every 10 from count 2, the banner's every 15
+    // from count 4 (in sight from pass 7,640 or so). The processor time of
+    // each pass, flip to flip (the rest costs none).
+    const int STRETCH = 9000;
+    finale.stretch = true;
+    finale.reads = 0;
+    finale.passes = SLIDE + STRETCH;
+    finale.flips.clear();
+    finale.flip_cpu.clear();
+    finale.drew.clear();
+    finale.active = true;
+    release_all_keys();
+    current_level = unlocked_level = level_count - 1;
+    solved_count = level_count - 2;
+    show_result();
+    finale.active = finale.stretch = false;
+    std::vector<double> cpu, wall;
+    double whole = 0, nothing = 0;
+    double wall_by_kind[3] = {0, 0, 0}, cpu_by_kind[3] = {0, 0, 0}, passes_by_kind[3] = {0, 0, 0};
+    for (int k = SLIDE; k < SLIDE + STRETCH && k < static_cast<int>(finale.flips.size()); k++) {
+        cpu.push_back(finale.flip_cpu[k] - finale.flip_cpu[k - 1]);
+        wall.push_back(finale.flips[k].first - finale.flips[k - 1].first -
+                       (finale.flips[k].second - finale.flips[k - 1].second));
+        int kind = finale.drew[k];
+        whole += kind == 2;
+        nothing += kind == 0;
+        wall_by_kind[kind] += wall.back();
+        cpu_by_kind[kind] += cpu.back();
+        passes_by_kind[kind]++;
+    }
+    double n = cpu.size();
+    std::vector<double> sorted = cpu;
+    std::sort(sorted.begin(), sorted.end());
+    double mean = 0, mean_wall = 0;
+    for (size_t i = 0; i < cpu.size(); i++) mean += cpu[i] / n, mean_wall += wall[i] / n;
+    figure("finale_stretch_passes", n, "passes");
+    figure("finale_pass_cpu_mean_ms", mean, "ms");
+    figure("finale_pass_cpu_p99_ms", sorted[static_cast<size_t>(0.99 * (n - 1))], "ms");
+    figure("finale_pass_wall_mean_ms", mean_wall, "ms");
+    figure("finale_whole_redraw_pct", 100 * whole / n, "%");
+    figure("finale_flip_alone_pct", 100 * nothing / n, "%");
+    for (int kind = 0; kind < 3; kind++) {
+        if (passes_by_kind[kind]) wall_by_kind[kind] /= passes_by_kind[kind], cpu_by_kind[kind] /= passes_by_kind[kind];
+        fprintf(stderr, "bench: finale stretch, %s: %.0f passes, %.2f ms of processor time, %.2f ms wall (rest taken out)\n",
+                kind == 0 ? "flip alone" : kind == 1 ? "part drawn" : "whole drawn", passes_by_kind[kind],
+                cpu_by_kind[kind], wall_by_kind[kind]);
+    }
+    // The whole finale: its passes sorted by what they draw (the game's own
+    // loop and damage rules, run without drawing), each kind at the stretch's
+    // cost, plus both buffers drawn whole every 2 s and every pass's rest.
+    double kinds[3] = {0, 0, 0};
+    ResultLoop loop;
+    FinaleLook held[2];
+    ResultPanel panel = result_panel_for_heading(200);
+    for (int pass = 1; pass <= FINALE_PASSES; pass++) {
+        advance_result_loop(loop);
+        FinaleLook look = finale_look(loop);
+        FinaleDamage damage = finale_damage(held[1], look, panel);
+        kinds[pass <= 2 || damage.whole ? 2 : damage.rects.empty() ? 0 : 1]++;
+        held[1] = held[0];
+        held[0] = look;
+    }
+    auto estimate_min = [&](const double* cost) {
+        double ms = FINALE_PASSES * 2;
+        for (int kind = 0; kind < 3; kind++) ms += kinds[kind] * cost[kind];
+        ms += 2 * (ms / 2000) * (cost[2] - cost[0]);  // the repaints every 2 s
+        return ms / 60000;
+    };
+    figure("finale_whole_redraw_pct_all", 100 * kinds[2] / FINALE_PASSES, "%");
+    figure("finale_estimated_min", estimate_min(cpu_by_kind), "min");
+    figure("finale_estimated_wall_min", estimate_min(wall_by_kind), "min");
 }
 
 int main(int argc, char** argv) {
