@@ -1,6 +1,9 @@
 # Everything a fresh Debian 12 machine needs: `make run` plays, `make test` tests.
 BUILD_DIR ?= build
-JOBS ?= $(shell nproc)
+# Two jobs more than processors: a compile or a test waiting on the disk or on
+# the game leaves its processor to another, and on a busy machine each of our
+# jobs is one more claim on a share of the processors.
+JOBS ?= $(shell expr $$(nproc) + 2)
 
 .PHONY: all build run test test-kill media bench screenshots deps clean game-binaries install deb
 
@@ -20,10 +23,10 @@ run: deps $(BUILD_DIR)/CMakeCache.txt
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target pelmak
 	./$(BUILD_DIR)/pelmak
 
-# One test more than processors: much of an end-to-end test is the game's own
+# Tests as many as build jobs: much of an end-to-end test is the game's own
 # rests and waiting on it. The limit only catches a hang (tests wait on events,
 # not on a clock), so it is far above any test's time on a busy machine.
-TEST_JOBS ?= $(shell expr $(JOBS) + 1)
+TEST_JOBS ?= $(JOBS)
 test:
 	@tools/setup-deps test
 	@$(MAKE) --no-print-directory build
@@ -41,6 +44,7 @@ media: build
 
 bench: build
 	@tools/setup-deps test
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target bench_game bench_first_flip
 	tools/run-bench
 
 screenshots: build
