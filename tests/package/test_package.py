@@ -4,8 +4,8 @@
 packaging/make-deb runs dpkg-buildpackage on a copy of the sources in
 build/package-first-build (always the same folder, so ccache may reuse objects
 an earlier run compiled there); a second build of the same sources in a temp folder of another
-name, later, with no cache, must give byte-identical .deb files (diffoscope
-shows what differs when not), and blhc finds the distribution's hardening
+name, started later, with no cache, runs beside it and must give byte-identical
+.deb files (diffoscope shows what differs when not), and blhc finds the distribution's hardening
 flags in both logs; the autopkgtest's player half plays the unpacked package.  lintian (pedantic, with
 info tags) must report nothing on the packages and the source package beyond
 the overrides in debian/, each with a line of reason; desktop-file-validate and
@@ -89,14 +89,29 @@ def blhc(results, log, which):
                   (checked.returncode, checked.stdout[-1500:]))
 
 
-def check_reproducible(results, deb, scratch):
+def start_second_build(scratch):
     """A second build in a folder of another name and depth, started later,
-    compiled from scratch: every .deb must match the first build's byte for byte."""
-    time.sleep(1.5)
+    compiled from scratch while the first builds and the checks run: a thread
+    whose `made` holds make-deb's result once joined."""
+    import threading
     second = os.path.join(scratch, "another", "folder", "for-the-second-build")
-    made = make_deb(os.path.join(second, "out"), os.path.join(second, "w"), {"CCACHE_DISABLE": "1"})
-    results.check("the second build succeeds", made.returncode == 0, made.stderr[-1500:])
-    if made.returncode != 0:
+
+    def build():
+        time.sleep(1.5)
+        thread.made = make_deb(os.path.join(second, "out"), os.path.join(second, "w"), {"CCACHE_DISABLE": "1"})
+    thread = threading.Thread(target=build)
+    thread.made = None
+    thread.start()
+    return thread
+
+
+def check_reproducible(results, deb, second):
+    """Every .deb of the second build must match the first build's byte for byte."""
+    second.join()
+    made = second.made
+    results.check("the second build succeeds", made is not None and made.returncode == 0,
+                  made and made.stderr[-1500:])
+    if made is None or made.returncode != 0:
         return
     out = os.path.dirname(made.stdout.strip().splitlines()[-1])
     first_debs = sorted(f for f in os.listdir(os.path.dirname(deb)) if f.endswith(".deb"))
@@ -484,7 +499,9 @@ def check_autopkgtest(results, deb, scratch):
 def main():
     results = Results()
     scratch = tempfile.mkdtemp(prefix="pelmak-package-")
+    second = None
     try:
+        second = start_second_build(scratch)
         deb = build_package(results)
         if deb:
             root = os.path.join(scratch, "contents")
@@ -494,12 +511,13 @@ def main():
             results.run("licence", lambda r: check_licence(r, root))
             results.run("lintian overrides", check_overrides)
             results.run("launcher", lambda r: check_launcher(r, deb, scratch))
-            # The second build compiles while lintian reads and the game plays.
-            results.run_together([("second build", lambda r: check_reproducible(r, deb, scratch)),
-                                  ("lintian", lambda r: check_lintian(r, deb, scratch)),
+            results.run_together([("lintian", lambda r: check_lintian(r, deb, scratch)),
                                   ("installed game", lambda r: check_game(r, deb, scratch)),
                                   ("autopkgtest", lambda r: check_autopkgtest(r, deb, scratch))])
+            results.run("second build", lambda r: check_reproducible(r, deb, second))
     finally:
+        if second:
+            second.join()
         if os.environ.get("PELMAK_KEEP"):
             print("kept", scratch, file=sys.stderr)
         else:
