@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "assets/assets.h"
@@ -32,29 +30,6 @@ void expect_every_handle(bool present) {
     for (const void* handle : handles) EXPECT_EQ(handle != nullptr, present);
     // The music stream is only kept where it can play.
     EXPECT_EQ(game_assets.music_track != nullptr, present && audio_ready);
-}
-
-struct RunResult {
-    int exit_code;
-    std::string output;
-};
-
-// Runs the game binary in a folder and collects what it printed.
-RunResult run_game(const std::string& folder, const char* display) {
-    std::string command = "cd '" + folder + "' && " + (display ? "" : "env -u DISPLAY ") + "timeout -k 5 20 " +
-                          PELMAK_GAME_BINARY + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string output;
-    char buffer[512];
-    while (fgets(buffer, sizeof buffer, pipe)) output += buffer;
-    int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
-}
-
-size_t file_count(const std::string& folder) {
-    size_t count = 0;
-    for (auto& entry : std::filesystem::recursive_directory_iterator(folder)) count += entry.is_regular_file();
-    return count;
 }
 
 }  // namespace
@@ -88,52 +63,8 @@ TEST(StartUp, StartsAndShutsDownTwiceInOneRun) {
     expect_every_handle(false);
 }
 
-TEST(StartUp, MissingOrBrokenMediaEndsWithOneLineNamingTheFile) {
-    struct Case {
-        const char* name;
-        const char* broken_file;  // null: no media folder at all
-        const char* message;
-    } cases[] = {
-        {"no media folder", nullptr, "pelmak: cannot load media/tm.png (working folder "},
-        {"corrupt sprite sheet", "media/gr333.png", "pelmak: cannot decode media/gr333.png (working folder "},
-        {"corrupt music", "media/Lumavale.ogg", "pelmak: cannot decode media/Lumavale.ogg (working folder "},
-        {"missing font", "media/pala.ttf", "pelmak: cannot load media/pala.ttf (working folder "},
-        // The library's loaders would wait for a writer for ever.
-        {"a FIFO as the sprite sheet", "media/gr333.png", "pelmak: cannot load media/gr333.png (working folder "},
-        {"a FIFO as a font", "media/palab.ttf", "pelmak: cannot load media/palab.ttf (working folder "},
-        {"a FIFO as a sound", "media/s3.wav", "pelmak: cannot load media/s3.wav (working folder "},
-        {"a FIFO as the music", "media/Lumavale.ogg", "pelmak: cannot load media/Lumavale.ogg (working folder "},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TempFolder folder;
-        if (c.broken_file) {
-            folder.copy_media();
-            std::filesystem::remove(c.broken_file);
-            if (std::string(c.name).find("corrupt") == 0) folder.write(c.broken_file, "this is not a picture or a sound");
-            if (std::string(c.name).find("a FIFO") == 0) {
-                ASSERT_EQ(mkfifo(c.broken_file, 0644), 0);
-            }
-        } else {
-            std::filesystem::remove_all("media");
-        }
-        size_t files_before = file_count(folder.path);
-        RunResult run = run_game(folder.path, getenv("DISPLAY"));
-        EXPECT_EQ(run.exit_code, 1);
-        EXPECT_EQ(run.output.rfind(c.message + folder.path, 0), 0u) << run.output;
-        EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
-        EXPECT_EQ(file_count(folder.path), files_before);  // nothing written
-    }
-}
-
-TEST(StartUp, NoDisplayEndsWithOneLine) {
-    TempFolder folder;
-    folder.copy_media();
-    RunResult run = run_game(folder.path, nullptr);
-    EXPECT_EQ(run.exit_code, 1);
-    EXPECT_EQ(run.output.rfind("pelmak: cannot open a 1024 x 768 display", 0), 0u) << run.output;
-    EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
-}
+// The start-ups that end with one line (broken or missing media, FIFOs in their
+// place, no display) run the real program in tests/e2e/test_bad_input.py.
 
 TEST(StartUp, FifosAmongThePicturesNeverHoldTheGame) {
     // Ended by the alarm if a picture is opened the ordinary way.

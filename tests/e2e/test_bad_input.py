@@ -7,8 +7,8 @@ progress it should) or is fatal (exit code 1 with exactly one line on stderr
 that names the file, and the progress file that was there left as it was).
 Rows kept elsewhere, with their checks: damaged progress texts field by field
 in tests/logic/test_progress.cpp, damaged level records cell by cell in
-tests/logic/test_level_loader.cpp, a missing font and a second start-up with
-the texts gone in tests/display/test_start_up.cpp, FIFOs and folders as data
+tests/logic/test_level_loader.cpp, a second start-up with the texts gone
+and FIFOs among the level pictures in tests/display/test_start_up.cpp, FIFOs and folders as data
 files, header lines without a line end, texts lines cut at their limit and
 saves through links, over read-only files and FIFOs in
 tests/logic/test_data_files.cpp, each stop signal in
@@ -200,11 +200,12 @@ def quit_with_escape(game, timeout=300):
 
 
 def push_right(game, won=None, timeout=300):
-    """Holds RIGHT from the start of play until the win: one step, then two
-    pushes put the box on the target. The win is seen by its save (or, when
-    it cannot save, by what it prints): a new file in place, told by its
-    inode number and time together, as the second save's file may get the
-    old file's inode number back."""
+    """Holds RIGHT until the win: one step, then two pushes put the box on the
+    target. The title and the build-up read no keys, so the key may go down
+    before play starts and the row need not watch the screen. The win is seen
+    by its save (or, when it cannot save, by what it prints): a new file in
+    place, told by its inode number and time together, as the second save's
+    file may get the old file's inode number back."""
     progress = os.path.join(game.folder, "media", "dane.txt")
 
     def stamp():
@@ -215,7 +216,6 @@ def push_right(game, won=None, timeout=300):
     def saved_anew():
         return stamp() != before
     won = won or saved_anew
-    game.wait_for_play(timeout=300)
     game.keydown("Right")
     try:
         deadline = time.time() + timeout
@@ -304,7 +304,7 @@ def run_plays_row(results, name, game_args, setup, action, expected):
     scratch = tempfile.mkdtemp(prefix="pelmak-env-")
     try:
         env = no_sound_environment(scratch) if setup == "no-sound" else {}
-        with Game(env=env, unseen=action is None, **game_args) as game:
+        with Game(env=env, unseen=action in (None, push_right), **game_args) as game:
             if action:
                 action(game)
             code = quit_with_escape(game)
@@ -322,7 +322,8 @@ def run_plays_row(results, name, game_args, setup, action, expected):
 def read_only_row(results):
     name = "read-only working folder"
     before = encode_progress("0.002 2 0 1 1")
-    with Game(levels=[ROOM, ROOM], progress_bytes=before, prepare=read_only_folder, command=as_nobody()) as game:
+    with Game(levels=[ROOM, ROOM], progress_bytes=before, prepare=read_only_folder, command=as_nobody(),
+              unseen=True) as game:
         # The win saves before the result screen and once it is counted, the quit saves again.
         push_right(game, won=lambda: stderr_lines(game.stderr_text()))
         code = quit_with_escape(game)
@@ -529,7 +530,7 @@ def symlinked_progress(results):
         os.rename(os.path.join(folder, "media", "dane.txt"), os.path.join(folder, "kept", "dane.txt"))
         os.symlink("../kept/dane.txt", os.path.join(folder, "media", "dane.txt"))
 
-    with Game(levels=[ROOM, ROOM], progress="0.002 2 0 1 1", prepare=keep_elsewhere) as game:
+    with Game(levels=[ROOM, ROOM], progress="0.002 2 0 1 1", prepare=keep_elsewhere, unseen=True) as game:
         push_right(game)
         code = quit_with_escape(game)
         err = game.stderr_text()
@@ -549,7 +550,7 @@ def read_only_progress(results):
     def freeze(folder):
         os.chmod(os.path.join(folder, "media", "dane.txt"), 0o444)
 
-    with Game(levels=[ROOM, ROOM], progress_bytes=before, prepare=freeze) as game:
+    with Game(levels=[ROOM, ROOM], progress_bytes=before, prepare=freeze, unseen=True) as game:
         push_right(game, won=lambda: stderr_lines(game.stderr_text()))
         code = quit_with_escape(game)
         err = game.stderr_text()
@@ -564,22 +565,32 @@ def read_only_progress(results):
                                           for line in lines), lines)
 
 
-# Fatal rows: name, how to damage the folder, the file the one line must name.
-# A display is there unless the row takes it away.
+# Fatal rows: name, how to damage the folder, and how the one line begins
+# after "pelmak: " (it goes on to name the working folder). A display is there
+# unless the row takes it away.
 FATAL = [
-    ("missing media folder", no_media_folder, "media/tm.png"),
+    ("missing media folder", no_media_folder, "cannot load media/tm.png"),
     ("corrupt PNG (half a sprite sheet)", media_broken("gr333.png", lambda data: data[:len(data) // 2]),
-     "media/gr333.png"),
-    ("corrupt PNG (a text as the result picture)", media_broken("mil2.png", b"not a picture\n"), "media/mil2.png"),
+     "cannot decode media/gr333.png"),
+    ("corrupt PNG (a text as the result picture)", media_broken("mil2.png", b"not a picture\n"),
+     "cannot decode media/mil2.png"),
     ("corrupt Ogg (a page header, then noise)",
      media_broken("Lumavale.ogg", lambda data: data[:58] + bytes(random.Random(3).randrange(256) for _ in range(4000))),
-     "media/Lumavale.ogg"),
-    ("missing sound sample", remove("media/s2.wav"), "media/s2.wav"),
+     "cannot decode media/Lumavale.ogg"),
+    ("corrupt Ogg (a text as the music)", media_broken("Lumavale.ogg", b"this is not a picture or a sound"),
+     "cannot decode media/Lumavale.ogg"),
+    ("missing sound sample", remove("media/s2.wav"), "cannot load media/s2.wav"),
+    ("missing font", remove("media/pala.ttf"), "cannot load media/pala.ttf"),
+    # The library's loaders would wait for a writer for ever.
+    ("a FIFO as the sprite sheet", fifo_at("media/gr333.png"), "cannot load media/gr333.png"),
+    ("a FIFO as a font", fifo_at("media/palab.ttf"), "cannot load media/palab.ttf"),
+    ("a FIFO as a sound", fifo_at("media/s3.wav"), "cannot load media/s3.wav"),
+    ("a FIFO as the music", fifo_at("media/Lumavale.ogg"), "cannot load media/Lumavale.ogg"),
     ("a sprite sheet too small", media_broken("gr333.png", small_sprite_sheet),
      "media/gr333.png is 350 x 372 pixels, smaller than the 700 x 744"),
-    ("no display", None, "display"),
+    ("no display", None, "cannot open a 1024 x 768 display"),
     # A level file without a level would count its empty board as won at every start.
-    ("missing level file", remove("media/mapy30.txt"), "media/mapy30.txt"),
+    ("missing level file", remove("media/mapy30.txt"), "cannot load media/mapy30.txt"),
     ("an empty level file", media_broken("mapy30.txt", b""), "media/mapy30.txt holds no level"),
     ("binary garbage as the level file", media_broken("mapy30.txt", garbage_level_file()),
      "media/mapy30.txt holds no level"),
@@ -587,7 +598,7 @@ FATAL = [
 ]
 
 
-def run_fatal_row(results, name, damage, names):
+def run_fatal_row(results, name, damage, begins):
     folder = tempfile.mkdtemp(prefix="pelmak-bad-")
     try:
         shutil.copytree(os.path.join(os.environ.get("PELMAK_SOURCE") or ".", "media"), os.path.join(folder, "media"))
@@ -613,8 +624,9 @@ def run_fatal_row(results, name, damage, names):
                 stop_xvfb(xvfb)
         lines = stderr_lines(run.stderr.decode("utf-8", "replace"))
         results.check("%s: exit code 1" % name, run.returncode == 1, (run.returncode, lines))
-        results.check("%s: one line naming %s" % (name, names),
-                      len(lines) == 1 and names in lines[0] and lines[0].startswith("pelmak: "), lines)
+        results.check("%s: one line, %r, naming the working folder" % (name, begins),
+                      len(lines) == 1 and lines[0].startswith("pelmak: " + begins)
+                      and "(working folder %s)" % os.path.realpath(folder) in lines[0], lines)
         if damage is not no_media_folder:
             with open(os.path.join(folder, "media", "dane.txt"), "rb") as f:
                 results.check("%s: saved progress untouched" % name, f.read() == saved)
@@ -697,7 +709,8 @@ if __name__ == "__main__":
 
     # Every row has a folder, a display and an environment of its own, so all
     # run side by side, the longest first: most of a row is the game's own
-    # rests, fades and build-up, and waiting on the game.
+    # rests, fades and build-up, and waiting on the game (four rows at a time
+    # kept two thirds of one processor busy).
     rows = [(row[0], lambda r, row=row: run_stop_row(r, *row)) for row in STOPS]
     rows += [("a level picked with the solved count at the top of int", picked_at_the_top_of_int),
              ("killed in the middle of a save", interrupted_save),
@@ -706,7 +719,7 @@ if __name__ == "__main__":
              ("a read-only progress file", read_only_progress)]
     rows += [(row[0], lambda r, row=row: run_plays_row(r, *row)) for row in PLAYS]
     rows += [(row[0], lambda r, row=row: run_fatal_row(r, *row)) for row in FATAL]
-    workers = int(os.environ.get("PELMAK_BAD_INPUT_WORKERS", "4"))
+    workers = int(os.environ.get("PELMAK_BAD_INPUT_WORKERS", "8"))
 
     results = Results()
     with ThreadPoolExecutor(max_workers=workers) as pool:
