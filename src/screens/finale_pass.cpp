@@ -101,6 +101,21 @@ GameRect content_rect(ALLEGRO_BITMAP* picture) {
     return found;
 }
 
+// Whether every pixel of a picture is opaque.
+bool opaque(ALLEGRO_BITMAP* picture) {
+    if (!picture) return false;
+    ALLEGRO_LOCKED_REGION* region = al_lock_bitmap(picture, ALLEGRO_PIXEL_FORMAT_ABGR_8888, ALLEGRO_LOCK_READONLY);
+    if (!region) return false;
+    bool all = true;
+    int width = al_get_bitmap_width(picture), height = al_get_bitmap_height(picture);
+    for (int y = 0; y < height && all; y++) {
+        const uint8_t* row = static_cast<const uint8_t*>(region->data) + static_cast<intptr_t>(y) * region->pitch;
+        for (int x = 0; x < width && all; x++) all = row[4 * x + 3] == 255;
+    }
+    al_unlock_bitmap(picture);
+    return all;
+}
+
 // The target's clipping rectangle narrowed to the game pixels `area` (mapped
 // through its transform, as the drawing is); false when nothing is left.
 bool clip_to(GameRect area, const GameRect& target_clip) {
@@ -122,8 +137,10 @@ bool clip_to(GameRect area, const GameRect& target_clip) {
     return true;
 }
 
+// Read from the pictures once per finale.
 GameRect result_content;
-bool result_content_known = false;
+bool background_opaque = false;
+bool pictures_known = false;
 
 // Every part of the pass's picture that reaches into `area`, in the order
 // the pass draws them, clipped to it.
@@ -133,9 +150,18 @@ void draw_layers(const FinaleLook& look, ResultPanel panel, GameRect area) {
     GameRect target_clip = {cx, cy, cx + cw, cy + ch};
     if (!clip_to(area, target_clip)) return;
     const GameAssets& a = game_assets;
-    al_draw_bitmap(a.spare_buffer, 0, 0, 0);
-    if (overlaps(area, panel_frame_rect(panel)))
-        al_draw_rectangle(panel.x1, RESULT_PANEL_TOP, panel.x2, RESULT_PANEL_BOTTOM, al_map_rgb(0, 200, 50), 4);
+    if (!pictures_known) {
+        result_content = content_rect(a.result_buffer);
+        background_opaque = opaque(a.background);
+        pictures_known = true;
+    }
+    // Under an opaque background at full strength nothing of the spare
+    // buffer or the panel's frame shows: for most of the finale.
+    if (look.alpha != 255 || !background_opaque) {
+        al_draw_bitmap(a.spare_buffer, 0, 0, 0);
+        if (overlaps(area, panel_frame_rect(panel)))
+            al_draw_rectangle(panel.x1, RESULT_PANEL_TOP, panel.x2, RESULT_PANEL_BOTTOM, al_map_rgb(0, 200, 50), 4);
+    }
     ALLEGRO_COLOR fade = al_map_rgba(look.alpha, look.alpha, look.alpha, look.alpha);
     if (a.background) al_draw_tinted_bitmap(a.background, fade, 0, 0, 0);
     if (overlaps(area, grown(picture_rect(a.result_picture, PICTURE_X, PICTURE_Y), EDGE)))
@@ -148,10 +174,6 @@ void draw_layers(const FinaleLook& look, ResultPanel panel, GameRect area) {
     if (int t = look.frame_ticks; t >= 0 && overlaps(area, frame_outer(t, panel))) {
         GameRect r = frame_nominal(t, panel);
         al_draw_rectangle(r.x1, r.y1, r.x2, r.y2, al_map_rgba(55, 55, 55, t), frame_thickness(t));
-    }
-    if (!result_content_known) {
-        result_content = content_rect(a.result_buffer);
-        result_content_known = true;
     }
     GameRect panel_area = meet(area, grown(result_content, EDGE));
     if (!panel_area.empty() && clip_to(panel_area, target_clip)) al_draw_bitmap(a.result_buffer, 0, 0, 0);
@@ -214,7 +236,7 @@ FinaleDamage finale_damage(const FinaleLook& from, const FinaleLook& to, ResultP
 
 void forget_finale_buffers() {
     buffers.valid[0] = buffers.valid[1] = false;
-    result_content_known = false;
+    pictures_known = false;
 }
 
 void draw_finale_pass_picture(const FinaleLook& look, ResultPanel panel) {

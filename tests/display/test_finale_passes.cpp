@@ -170,9 +170,20 @@ TEST_F(FinalePasses, EveryPassShowsThePicturesOfThePassDrawnWhole) {
         {"the pictures fading out", first_pass(1, [](auto& a, auto& b) { return a.finale_alpha > b.finale_alpha; })},
         {"the growing frame gone at count 100", first_pass(1, [](auto&, auto& b) { return b.finale_count == 100; })},
     };
-    const Fit fits[] = {{1, 0, 0}, {1.37f, 11, 5}};
-    for (const Fit& fit : fits) {
-        SCOPED_TRACE("picture scaled " + std::to_string(fit.scale));
+    // A background with a hole: the spare buffer shows through it even at full strength.
+    ALLEGRO_BITMAP* plain = game_assets.background;
+    ALLEGRO_BITMAP* holed = al_clone_bitmap(plain);
+    al_set_target_bitmap(holed);
+    al_set_blender(ALLEGRO_ADD, ALLEGRO_ONE, ALLEGRO_ZERO);
+    al_draw_filled_rectangle(100, 500, 400, 760, al_map_rgba(0, 0, 0, 0));
+    al_set_blender(ALLEGRO_ADD, ALLEGRO_ONE, ALLEGRO_INVERSE_ALPHA);
+    const struct {
+        Fit fit;
+        ALLEGRO_BITMAP* background;
+    } setups[] = {{{1, 0, 0}, plain}, {{1.37f, 11, 5}, plain}, {{1, 0, 0}, holed}};
+    for (const auto& [fit, background] : setups) {
+        SCOPED_TRACE("picture scaled " + std::to_string(fit.scale) + (background == holed ? ", background with a hole" : ""));
+        game_assets.background = background;
         ALLEGRO_BITMAP* whole = make_target(fit, al_map_rgb(250, 0, 250));
         // Two buffers, as the display flips them, each with other leftovers.
         ALLEGRO_BITMAP* buffers[2] = {make_target(fit, al_map_rgb(0, 250, 0)), make_target(fit, al_map_rgb(0, 0, 250))};
@@ -201,6 +212,8 @@ TEST_F(FinalePasses, EveryPassShowsThePicturesOfThePassDrawnWhole) {
         al_destroy_bitmap(buffers[0]);
         al_destroy_bitmap(buffers[1]);
     }
+    game_assets.background = plain;
+    al_destroy_bitmap(holed);
 }
 
 }  // namespace

@@ -208,9 +208,10 @@ private:
         PassView& shown = shown_[passes % 2];
         std::vector<std::string> tail;
         bool drew[NOT_A_PART] = {}, whole = false, music = false;
-        std::vector<Clip> spare_clips;
+        std::vector<Clip> painted_clips;
         Clip group{-1, -1, -1, -1};
         int last_part = -1;
+        bool spare_in_group = false;
         for (const Event& e : pass_) {
             if (e.kind == Kind::target || e.kind == Kind::enter || e.kind == Kind::leave || e.kind == Kind::save)
                 continue;
@@ -231,26 +232,31 @@ private:
             if (!tail.empty()) problem("drawn after the rest: " + sig(e));
             if (sig(e) != sig(wanted[part])) problem("drawn " + sig(e) + ", not " + sig(wanted[part]));
             // Within one clipping rectangle the parts come in their order.
-            if (clip_of(e) != group) group = clip_of(e), last_part = -1;
+            if (clip_of(e) != group) group = clip_of(e), last_part = -1, spare_in_group = false;
             if (part <= last_part) problem("out of order: " + sig(e));
+            spare_in_group = spare_in_group || part == SPARE;
+            if (part == BACKGROUND && e.colour.a != 255 && !spare_in_group)
+                problem("a faded background without the spare buffer beneath it");
             last_part = part;
             drew[part] = true;
-            if (part == SPARE) {
-                spare_clips.push_back(clip_of(e));
+            // The background covers the picture (the spare buffer and the
+            // panel's frame beneath it show only while it is faded).
+            if (part == BACKGROUND) {
+                painted_clips.push_back(clip_of(e));
                 if (clip_of(e) == WHOLE_SCREEN) {
                     whole = true;
                     shown.banner_x = NAN;
                     shown.frame_t = -1;
                 }
+                shown.alpha = e.colour.a;
             }
-            if (part == BACKGROUND) shown.alpha = e.colour.a;
             if (part == COUNTER) shown.count = std::atoi(std::string(e.text).c_str());
             if (part == BANNER) shown.banner_x = e.x < 1024 ? e.x : NAN;  // drawn past the edge, it shows nothing
             if (part == GROWING_FRAME)
                 shown.frame_t = e.colour.a, shown.frame_thickness = e.thickness, shown.frame_x1 = e.x;
         }
         // What the pass painted over without drawing it again is gone.
-        for (const Clip& c : spare_clips) {
+        for (const Clip& c : painted_clips) {
             if (!drew[BANNER] && !std::isnan(shown.banner_x) &&
                 c.meets(shown.banner_x, BANNER_TOP, shown.banner_x + BANNER_WIDTH, BANNER_BOTTOM))
                 shown.banner_x = NAN;
@@ -292,7 +298,7 @@ private:
             if (frame_shown(held) != frame_shown(m) && frame_shown(m) >= 0 && !drew[GROWING_FRAME])
                 problem("the growing frame's step not drawn");
             bool same = held.count == m.count && held.shift == m.shift && frame_shown(held) == frame_shown(m);
-            if (same && !spare_clips.empty()) problem("drawn though its buffer holds its picture");
+            if (same && !painted_clips.empty()) problem("drawn though its buffer holds its picture");
         }
         whole_passes += whole;
 

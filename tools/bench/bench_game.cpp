@@ -88,7 +88,7 @@ struct FinaleScript {
     bool profile = false;
     std::map<std::string, double> cpu_by_call;
     // With `stretch`, each flip also notes the processor time so far and
-    // what the pass drew: the spare buffer unclipped (a whole picture),
+    // what the pass drew: the background unclipped (a whole picture),
     // something, or nothing (a flip alone).
     bool stretch = false;
     std::vector<double> flip_cpu;
@@ -108,7 +108,7 @@ void profiled(const std::string& name, Call call) {
     if (finale.stretch && finale.reads > 250 && name != "flip") {
         int x, y, w, h;
         al_get_clipping_rectangle(&x, &y, &w, &h);
-        bool whole = name == "spare buffer" && x <= 0 && y <= 0 && w >= SCREEN_WIDTH && h >= SCREEN_HEIGHT;
+        bool whole = name == "background, tinted" && x <= 0 && y <= 0 && w >= SCREEN_WIDTH && h >= SCREEN_HEIGHT;
         finale.drawing = std::max(finale.drawing, whole ? 2 : 1);
     }
     if (!finale.profile || finale.reads <= 250) return call();  // the loop only, not the slide-in
