@@ -49,15 +49,17 @@ ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
 LOCALE_VARIABLES = ("LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG", "XDG_DATA_HOME")
 
 
-def run(args, **kw):
-    return subprocess.run(args, capture_output=True, text=True, timeout=600, **kw)
+def run(args, timeout=600, **kw):
+    return subprocess.run(args, capture_output=True, text=True, timeout=timeout, **kw)
 
 
 def make_deb(out, work, env=None, source=False):
     args = [os.path.join(SOURCE, "packaging", "make-deb")] + (["--source"] if source else []) + [out, work]
     environment = {k: v for k, v in os.environ.items() if not k.startswith("CCACHE_")}
     environment.update(env or {})
-    return run(args, env=environment)
+    # Only a hang ends a build: two side by side on a busy machine took over
+    # ten minutes each (make test's own limit is 25).
+    return run(args, timeout=1400, env=environment)
 
 
 # The first build always lies in the same folder, so ccache can hand back the
