@@ -45,7 +45,8 @@ void fail_to_load(const char* path) {
         fprintf(stderr, "pelmak: cannot load %s (working folder %s): it is not a regular file\n", path,
                 working_folder().c_str());
     else if (std::filesystem::exists(path, error))
-        fprintf(stderr, "pelmak: cannot decode %s (working folder %s): the file is damaged; remake media/ with make media\n",
+        fprintf(stderr,
+                "pelmak: cannot decode %s (working folder %s): the file is damaged; remake media/ with make media\n",
                 path, working_folder().c_str());
     else
         fprintf(stderr, "pelmak: cannot load %s (working folder %s): run the game from the folder that holds media/\n",
@@ -59,8 +60,7 @@ void fail_to_load(const char* path) {
     fprintf(stderr,
             "pelmak: %s is %d x %d pixels, smaller than the %d x %d the game cuts from it (working folder %s); "
             "remake media/ with make media\n",
-            path, al_get_bitmap_width(picture), al_get_bitmap_height(picture), width, height,
-            working_folder().c_str());
+            path, al_get_bitmap_width(picture), al_get_bitmap_height(picture), width, height, working_folder().c_str());
     exit(1);
 }
 
@@ -142,9 +142,7 @@ static ALLEGRO_SAMPLE* load_sound(const char* path) {
     return sample;
 }
 
-void target_back_buffer() {
-    al_set_target_backbuffer(game_assets.display);
-}
+void target_back_buffer() { al_set_target_backbuffer(game_assets.display); }
 
 void start_up() {
     initialise_library();

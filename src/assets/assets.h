@@ -14,7 +14,7 @@ struct GameAssets {
     ALLEGRO_DISPLAY* display;
     ALLEGRO_BITMAP* screen_buffer;
     ALLEGRO_BITMAP* spare_buffer;
-    ALLEGRO_BITMAP* background;      // the level's picture; null when the level has none
+    ALLEGRO_BITMAP* background;  // the level's picture; null when the level has none
     ALLEGRO_BITMAP* result_buffer;
     ALLEGRO_BITMAP* banner;          // media/tm.png
     ALLEGRO_BITMAP* tile_atlas;      // media/gr333.png, the TileAtlas
@@ -31,8 +31,8 @@ struct GameAssets {
 };
 
 extern GameAssets game_assets;
-extern int display_mode;   // 0 window, 1 full screen
-extern bool audio_ready;   // false without a sound device: then nothing is reserved or played
+extern int display_mode;  // 0 window, 1 full screen
+extern bool audio_ready;  // false without a sound device: then nothing is reserved or played
 // Run before a fatal exit once the game is under way (saves the progress).
 extern void (*before_fatal_exit)();
 

@@ -99,12 +99,13 @@ static bool desktop_fills_screen() {
         int format;
         unsigned long count, after;
         unsigned char* data = nullptr;
-        bool has_manager = XGetWindowProperty(x, DefaultRootWindow(x), check, 0, 1, False, XA_WINDOW, &type,
-                                              &format, &count, &after, &data) == Success &&
+        bool has_manager = XGetWindowProperty(x, DefaultRootWindow(x), check, 0, 1, False, XA_WINDOW, &type, &format,
+                                              &count, &after, &data) == Success &&
                            data && count == 1;
         if (data) XFree(data), data = nullptr;
-        if (has_manager && XGetWindowProperty(x, DefaultRootWindow(x), supported, 0, 4096, False, XA_ATOM, &type,
-                                              &format, &count, &after, &data) == Success &&
+        if (has_manager &&
+            XGetWindowProperty(x, DefaultRootWindow(x), supported, 0, 4096, False, XA_ATOM, &type, &format, &count,
+                               &after, &data) == Success &&
             data) {
             const Atom* atoms = reinterpret_cast<const Atom*>(data);
             found = std::find(atoms, atoms + count, full) != atoms + count;

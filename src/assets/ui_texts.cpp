@@ -138,13 +138,9 @@ std::string format_template(const std::string& text, bool takes_number, int valu
     return out;
 }
 
-std::string format_slot(int slot) {
-    return format_template(ui_texts.slot[slot], false, 0);
-}
+std::string format_slot(int slot) { return format_template(ui_texts.slot[slot], false, 0); }
 
-std::string format_slot(int slot, int value) {
-    return format_template(ui_texts.slot[slot], true, value);
-}
+std::string format_slot(int slot, int value) { return format_template(ui_texts.slot[slot], true, value); }
 
 // Slots are drawn every frame: one reused buffer, no allocation once it has grown.
 static std::string drawn_text;

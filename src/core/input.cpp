@@ -18,9 +18,7 @@ void read_keyboard() {
     }
 }
 
-bool key_held(int keycode) {
-    return al_key_down(&keyboard_snapshot, keycode);
-}
+bool key_held(int keycode) { return al_key_down(&keyboard_snapshot, keycode); }
 
 void set_key_held(int keycode, bool held) {
     // The state record keeps one bit per key code, 32 to a word.
@@ -29,9 +27,7 @@ void set_key_held(int keycode, bool held) {
     word = held ? (word | bit) : (word & ~bit);
 }
 
-void release_all_keys() {
-    memset(&keyboard_snapshot, 0, sizeof keyboard_snapshot);
-}
+void release_all_keys() { memset(&keyboard_snapshot, 0, sizeof keyboard_snapshot); }
 
 void read_mouse(ALLEGRO_MOUSE_STATE& state) {
     if (!al_is_mouse_installed()) return;

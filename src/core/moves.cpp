@@ -42,9 +42,7 @@ static int direction_of_letter(char letter) {
 int player_column() { return (player_x + board_offset_x) / TILE_SIZE; }
 int player_row() { return (player_y + board_offset_y) / TILE_SIZE; }
 
-static bool blocks_box(int column, int row) {
-    return floor_at(column, row) == CELL_WALL || object_at(column, row) > 0;
-}
+static bool blocks_box(int column, int row) { return floor_at(column, row) == CELL_WALL || object_at(column, row) > 0; }
 
 void try_start_move() {
     if ((key_held(ALLEGRO_KEY_RIGHT) && key_held(ALLEGRO_KEY_LEFT)) ||

@@ -13,14 +13,14 @@ enum Direction : int {
     DIRECTION_DOWN = 4,
 };
 
-extern int move_step;          // 0 idle, 1..50 frames of the move under way
+extern int move_step;  // 0 idle, 1..50 frames of the move under way
 extern int move_direction;
 extern bool pushing;
-extern int facing;             // frame of the figure: 0 standing, else a Direction
+extern int facing;  // frame of the figure: 0 standing, else a Direction
 extern int box_draw_x;
 extern int box_draw_y;
-extern std::string move_history;   // MoveHistory: one letter P L G D per move
-extern std::string push_history;   // PushHistory: the letter if the move pushed, else '-'
+extern std::string move_history;  // MoveHistory: one letter P L G D per move
+extern std::string push_history;  // PushHistory: the letter if the move pushed, else '-'
 extern int push_count;
 
 // The player's cell from the pixel position.

@@ -41,9 +41,7 @@ bool any_key_held_but(int spared) {
 
 // The info button held down: the primary button alone, in the poll the
 // hit test read and in the one just made.
-bool info_button_held() {
-    return hotspot_code == HOTSPOT_INFO && prev_mouse_buttons == 1 && mouse_state.buttons == 1;
-}
+bool info_button_held() { return hotspot_code == HOTSPOT_INFO && prev_mouse_buttons == 1 && mouse_state.buttons == 1; }
 
 bool info_panel_asked() { return key_held(ALLEGRO_KEY_I) || hotspot_clicked(HOTSPOT_INFO); }
 

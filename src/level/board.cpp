@@ -25,9 +25,7 @@ int32_t floor_at(int column, int row) {
     return cell_on_board(column, row) ? board.floor_layer[column][row] : CELL_WALL;
 }
 
-int32_t object_at(int column, int row) {
-    return cell_on_board(column, row) ? board.object_layer[column][row] : 0;
-}
+int32_t object_at(int column, int row) { return cell_on_board(column, row) ? board.object_layer[column][row] : 0; }
 
 // A record's numbers are read from at most this many bytes after its header
 // line, as if the file ended there: endless spaces or digits must not be read
@@ -53,7 +51,8 @@ struct RecordReader {
 // false when none is there. Values beyond int32 saturate rather than wrap.
 static bool read_number(RecordReader& in, int32_t* value) {
     int c;
-    do c = in.get(); while (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f');
+    do c = in.get();
+    while (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f');
     bool negative = false;
     if (c == '-' || c == '+') {
         negative = c == '-';

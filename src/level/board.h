@@ -13,7 +13,7 @@ struct Board {
 
 extern Board board;
 extern int current_level;
-extern int player_x;   // display pixels of the player's cell corner
+extern int player_x;  // display pixels of the player's cell corner
 extern int player_y;
 extern int target_count;
 

@@ -44,7 +44,8 @@ constexpr const char* PROGRESS_FILE = "media/dane.txt";
 inline std::string shift_progress_bytes(const std::string& text, int direction) {
     std::string out(text.size(), '\0');
     for (size_t i = 0; i < text.size(); i++)
-        out[i] = static_cast<char>((static_cast<unsigned char>(text[i]) + direction * static_cast<int>(i % 256)) & 0xFF);
+        out[i] =
+            static_cast<char>((static_cast<unsigned char>(text[i]) + direction * static_cast<int>(i % 256)) & 0xFF);
     return out;
 }
 

@@ -214,8 +214,7 @@ void save_progress() {
     if (fd >= 0) {
         // The replacement keeps the permissions the player gave the file.
         bool written = (!replacing || fchmod(fd, info.st_mode & 07777) == 0) &&
-                       write(fd, stored.data(), stored.size()) == static_cast<ssize_t>(stored.size()) &&
-                       fsync(fd) == 0;
+                       write(fd, stored.data(), stored.size()) == static_cast<ssize_t>(stored.size()) && fsync(fd) == 0;
         if (!written) error = errno;
         if (close(fd) != 0 && error == 0) error = errno;
         if (error == 0 && rename(temporary.c_str(), target.c_str()) != 0) error = errno;

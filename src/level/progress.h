@@ -11,12 +11,12 @@ constexpr int DEFAULT_SPEED_LEVEL = 2;
 // The walking pause of each speed setting, 1 to 4.
 constexpr float SPEED_STEP_DELAYS[] = {0.003f, 0.002f, 0.001f, 0.0f};
 
-extern float step_delay;     // seconds of rest after every play frame
-extern int speed_level;      // 1..4
-extern int sound_off;        // 1 silences the cues
-extern int unlocked_level;   // highest level open for play
+extern float step_delay;    // seconds of rest after every play frame
+extern int speed_level;     // 1..4
+extern int sound_off;       // 1 silences the cues
+extern int unlocked_level;  // highest level open for play
 extern int solved_count;
-extern int level_count;      // one more than the number of levels in the level file
+extern int level_count;  // one more than the number of levels in the level file
 
 void load_progress();
 // Replaces the file atomically; a failed save leaves the old file whole.

@@ -34,9 +34,7 @@ void draw_tile(int value, float x, float y) {
                           TILE_SIZE, TILE_SIZE, x, y, 0);
 }
 
-bool object_tile_drawn(int value) {
-    return value % 4 != 0 && value / 4 != 0;
-}
+bool object_tile_drawn(int value) { return value % 4 != 0 && value / 4 != 0; }
 
 void draw_board() {
     // A level without a picture stands on black, not on whatever was drawn before.

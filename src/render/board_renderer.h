@@ -3,9 +3,9 @@
 
 constexpr int TILE_SIZE = 50;
 
-extern int board_offset_x;      // 13: the board is placed so its middle shows
-extern int board_offset_y;      // 20
-extern int boxes_on_targets;    // added to by draw_board; the frame loop zeroes it
+extern int board_offset_x;    // 13: the board is placed so its middle shows
+extern int board_offset_y;    // 20
+extern int boxes_on_targets;  // added to by draw_board; the frame loop zeroes it
 
 // Top-left display pixel of a cell.
 inline int cell_screen_x(int column) { return TILE_SIZE * column - board_offset_x; }

@@ -46,8 +46,8 @@ static void grow_picture() {
                                                     al_map_rgba_f(0, 0, 0, 0.2f), 0, 0, 240 - i, 220 - i, scale, scale,
                                                     0, 0);
         al_draw_tinted_scaled_rotated_bitmap_region(atlas, picture.x, picture.y, picture.width, picture.height,
-                                                    al_map_rgb(255, 255, 255), 0, 0, 220 - i, 200 - i, scale, scale,
-                                                    0, 0);
+                                                    al_map_rgb(255, 255, 255), 0, 0, 220 - i, 200 - i, scale, scale, 0,
+                                                    0);
         al_draw_filled_rectangle(885, 20, 985, 744, al_map_rgba(0, 0, 0, 2));
         al_draw_scaled_bitmap(atlas, panel.x, panel.y, panel.width, panel.height, 885, 20, 100, 724, 0);
         al_draw_rectangle(885, 20, 985, 744, al_map_rgba(0, 0, 0, i), 2);

@@ -56,7 +56,9 @@ GameRect counter_rect(int count) {
     return grown(r, EDGE);
 }
 
-GameRect banner_rect(int shift) { return grown(picture_rect(game_assets.banner, BANNER_START - shift, BANNER_Y), EDGE); }
+GameRect banner_rect(int shift) {
+    return grown(picture_rect(game_assets.banner, BANNER_START - shift, BANNER_Y), EDGE);
+}
 
 GameRect panel_frame_rect(ResultPanel panel) {
     return grown({panel.x1, RESULT_PANEL_TOP, panel.x2, RESULT_PANEL_BOTTOM}, 2 + EDGE);
@@ -79,8 +81,9 @@ void add_band(GameRect outer, GameRect inner, std::vector<GameRect>& rects) {
         rects.push_back(outer);
         return;
     }
-    for (GameRect strip : {GameRect{outer.x1, outer.y1, outer.x2, inner.y1}, GameRect{outer.x1, inner.y2, outer.x2, outer.y2},
-                           GameRect{outer.x1, inner.y1, inner.x1, inner.y2}, GameRect{inner.x2, inner.y1, outer.x2, inner.y2}})
+    for (GameRect strip :
+         {GameRect{outer.x1, outer.y1, outer.x2, inner.y1}, GameRect{outer.x1, inner.y2, outer.x2, outer.y2},
+          GameRect{outer.x1, inner.y1, inner.x1, inner.y2}, GameRect{inner.x2, inner.y1, outer.x2, inner.y2}})
         if (!strip.empty()) rects.push_back(strip);
 }
 
@@ -167,8 +170,8 @@ void draw_layers(const FinaleLook& look, ResultPanel panel, GameRect area) {
     if (overlaps(area, grown(picture_rect(a.result_picture, PICTURE_X, PICTURE_Y), EDGE)))
         al_draw_tinted_bitmap(a.result_picture, fade, PICTURE_X, PICTURE_Y, 0);
     if (overlaps(area, counter_rect(look.count)))
-        al_draw_textf(a.font_bold_26, al_map_rgb(222, 222, 222), COUNTER_X, COUNTER_Y, ALLEGRO_ALIGN_CENTRE,
-                      "%d / 100", look.count);
+        al_draw_textf(a.font_bold_26, al_map_rgb(222, 222, 222), COUNTER_X, COUNTER_Y, ALLEGRO_ALIGN_CENTRE, "%d / 100",
+                      look.count);
     if (overlaps(area, banner_rect(look.banner_shift)))
         al_draw_bitmap(a.banner, BANNER_START - look.banner_shift, BANNER_Y, 0);
     if (int t = look.frame_ticks; t >= 0 && overlaps(area, frame_outer(t, panel))) {
@@ -186,7 +189,7 @@ struct Buffers {
     bool valid[2] = {false, false};
     FinaleLook look[2];
     PictureFit fit;
-    double whole_at = 0;    // when both buffers were last drawn whole
+    double whole_at = 0;  // when both buffers were last drawn whole
     int wholes_running = 0;
 } buffers;
 

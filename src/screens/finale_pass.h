@@ -11,8 +11,8 @@
 
 // All that changes the finale's picture from one pass to the next.
 struct FinaleLook {
-    int alpha = 0;         // finale_alpha: the tint of the background and result pictures
-    int count = 0;         // finale_count, as the counter shows it
+    int alpha = 0;  // finale_alpha: the tint of the background and result pictures
+    int count = 0;  // finale_count, as the counter shows it
     int banner_shift = 0;
     int frame_ticks = -1;  // result_ticks while the growing frame shows (count 2 to 99), else -1
     bool operator==(const FinaleLook&) const = default;

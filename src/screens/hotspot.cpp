@@ -41,6 +41,4 @@ void update_hotspot() {
     hotspot_code = hotspot_at(prev_mouse_x, prev_mouse_y);
 }
 
-bool hotspot_clicked(int code) {
-    return hotspot_code == code && prev_mouse_buttons == 1;
-}
+bool hotspot_clicked(int code) { return hotspot_code == code && prev_mouse_buttons == 1; }

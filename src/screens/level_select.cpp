@@ -50,7 +50,8 @@ static void draw_level_button(int level) {
     }
     // The number is light only for a level that the file holds.
     al_draw_textf(game_assets.font_18, dark(), x + 20, y + 6, ALLEGRO_ALIGN_CENTRE, " %d ", level);
-    if (level < level_count) al_draw_textf(game_assets.font_18, light(), x + 20, y + 6, ALLEGRO_ALIGN_CENTRE, " %d ", level);
+    if (level < level_count)
+        al_draw_textf(game_assets.font_18, light(), x + 20, y + 6, ALLEGRO_ALIGN_CENTRE, " %d ", level);
 }
 
 // The level on the Board, drawn into the spare buffer for the preview.
@@ -153,8 +154,8 @@ void select_level() {
             al_draw_rectangle(x - 1, y - 1, x + 41, y + 27, light(), 1);
         }
 
-        al_draw_scaled_bitmap(game_assets.spare_buffer, 0, 0, SCREEN_WIDTH, 750, 80, 180,
-                              SCREEN_WIDTH * PREVIEW_SCALE, 300, 0);
+        al_draw_scaled_bitmap(game_assets.spare_buffer, 0, 0, SCREEN_WIDTH, 750, 80, 180, SCREEN_WIDTH * PREVIEW_SCALE,
+                              300, 0);
 
         al_flip_display();
         if (quiet && !hover_frame) note_screen_flipped(look);

@@ -6,7 +6,7 @@ constexpr int LEVEL_BUTTONS = 50;
 constexpr int LEVEL_GRID_COLUMNS = 10;
 
 enum LevelButtonState : int {
-    LEVEL_BUTTON_ABSENT = 0,    // beyond the level file and not unlocked
+    LEVEL_BUTTON_ABSENT = 0,  // beyond the level file and not unlocked
     LEVEL_BUTTON_LOCKED = 1,
     LEVEL_BUTTON_UNLOCKED = 2,
     LEVEL_BUTTON_SOLVED = 3,

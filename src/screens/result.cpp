@@ -144,8 +144,9 @@ void compose_result_screen() {
 void prepare_result_screen() {
     al_set_target_bitmap(game_assets.result_buffer);
     draw_displayed_picture();
-    al_draw_tinted_scaled_bitmap(game_assets.tile_atlas, al_map_rgba(1, 1, 1, 8), ATLAS_RESULT_BAND.x, ATLAS_RESULT_BAND.y,
-                                 ATLAS_RESULT_BAND.width, ATLAS_RESULT_BAND.height, 0, 12, 1024, 38, 0);
+    al_draw_tinted_scaled_bitmap(game_assets.tile_atlas, al_map_rgba(1, 1, 1, 8), ATLAS_RESULT_BAND.x,
+                                 ATLAS_RESULT_BAND.y, ATLAS_RESULT_BAND.width, ATLAS_RESULT_BAND.height, 0, 12, 1024,
+                                 38, 0);
     al_draw_filled_rectangle(0, 0, 100, 100, al_map_rgba(0, 0, 0, 150));
     al_draw_rectangle(0, 0, 100, 100, black(), 8);
     // Every glyph the panel can need, so none is rendered into the font cache later.

@@ -9,9 +9,9 @@ extern int won_level;                        // the level the result screen is s
 
 // What the screen shows after the progress has advanced.
 enum ResultState : int {
-    RESULT_LEVEL = 0,    // more levels follow
-    RESULT_FINALE = 1,   // the last level of the file was solved
-    RESULT_BEYOND = 2,   // a level past the end of the file was solved
+    RESULT_LEVEL = 0,   // more levels follow
+    RESULT_FINALE = 1,  // the last level of the file was solved
+    RESULT_BEYOND = 2,  // a level past the end of the file was solved
 };
 
 // The panel's horizontal extent for a heading of the given width.

@@ -37,8 +37,7 @@ void draw_whole_pass(const ResultLoop& loop, ResultPanel panel) {
     al_draw_bitmap(a.banner, 1300 - loop.banner_shift, 668, 0);
     if (loop.finale_count >= 2 && loop.finale_count <= 99) {
         int t = loop.ticks;
-        al_draw_rectangle(panel.x1 - 5 - t, 245 - t, panel.x2 + 5 + t, 421 + t, al_map_rgba(55, 55, 55, t),
-                          10 - t / 5);
+        al_draw_rectangle(panel.x1 - 5 - t, 245 - t, panel.x2 + 5 + t, 421 + t, al_map_rgba(55, 55, 55, t), 10 - t / 5);
     }
     al_draw_bitmap(a.result_buffer, 0, 0, 0);
 }
@@ -113,8 +112,8 @@ struct FinalePasses : testing::Test {
         // The last level's board captured: a picture of its own, then the
         // panel of the finale, whose push line is wider than the panel.
         al_set_target_bitmap(game_assets.screen_buffer);
-        al_draw_scaled_bitmap(game_assets.background, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_WIDTH, 0,
-                              -SCREEN_WIDTH, SCREEN_HEIGHT, 0);
+        al_draw_scaled_bitmap(game_assets.background, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_WIDTH, 0, -SCREEN_WIDTH,
+                              SCREEN_HEIGHT, 0);
         ui_texts.slot[6] = "Yes!";
         ui_texts.slot[8] = "All %d levels solved";
         ui_texts.slot[9] = "%d pushes, the whole way through to the last box";
@@ -127,9 +126,9 @@ struct FinalePasses : testing::Test {
         panel = result_panel_for_heading(al_get_text_width(game_assets.font_bold_40, "Yes!"));
     }
     void TearDown() override {
-        for (ALLEGRO_BITMAP** p : {&game_assets.background, &game_assets.result_picture, &game_assets.banner,
-                                   &game_assets.tile_atlas, &game_assets.spare_buffer, &game_assets.result_buffer,
-                                   &game_assets.screen_buffer})
+        for (ALLEGRO_BITMAP** p :
+             {&game_assets.background, &game_assets.result_picture, &game_assets.banner, &game_assets.tile_atlas,
+              &game_assets.spare_buffer, &game_assets.result_buffer, &game_assets.screen_buffer})
             if (*p) al_destroy_bitmap(*p), *p = nullptr;
         for (ALLEGRO_FONT** f : {&game_assets.font_bold_40, &game_assets.font_bold_26, &game_assets.font_22})
             if (*f) al_destroy_font(*f), *f = nullptr;
@@ -158,11 +157,14 @@ TEST_F(FinalePasses, EveryPassShowsThePicturesOfThePassDrawnWhole) {
         int pass;  // the pass of the change: passes from three before it to four after are compared
     } changes[] = {
         {"the loop's first passes", 4},
-        {"the pictures' first step of fade", first_pass(3, [](auto& a, auto& b) { return a.finale_alpha != b.finale_alpha; })},
+        {"the pictures' first step of fade",
+         first_pass(3, [](auto& a, auto& b) { return a.finale_alpha != b.finale_alpha; })},
         {"the counter's first step", first_pass(1, [](auto& a, auto& b) { return a.finale_count != b.finale_count; })},
         {"the growing frame appears at count 2", first_pass(1, [](auto&, auto& b) { return b.finale_count == 2; })},
-        {"the growing frame's step", first_pass(1, [](auto& a, auto& b) { return b.finale_count == 2 && a.ticks != b.ticks; })},
-        {"the banner's first step in sight", first_pass(1, [&](auto& a, auto& b) { return a.banner_shift != b.banner_shift && banner_seen(b); })},
+        {"the growing frame's step",
+         first_pass(1, [](auto& a, auto& b) { return b.finale_count == 2 && a.ticks != b.ticks; })},
+        {"the banner's first step in sight",
+         first_pass(1, [&](auto& a, auto& b) { return a.banner_shift != b.banner_shift && banner_seen(b); })},
         {"the counter's step with the banner in sight",
          first_pass(1, [&](auto& a, auto& b) { return a.finale_count != b.finale_count && banner_seen(b); })},
         {"the pictures' last step of fade in", first_pass(1, [](auto&, auto& b) { return b.finale_alpha == 255; })},
@@ -182,7 +184,8 @@ TEST_F(FinalePasses, EveryPassShowsThePicturesOfThePassDrawnWhole) {
         ALLEGRO_BITMAP* background;
     } setups[] = {{{1, 0, 0}, plain}, {{1.37f, 11, 5}, plain}, {{1, 0, 0}, holed}};
     for (const auto& [fit, background] : setups) {
-        SCOPED_TRACE("picture scaled " + std::to_string(fit.scale) + (background == holed ? ", background with a hole" : ""));
+        SCOPED_TRACE("picture scaled " + std::to_string(fit.scale) +
+                     (background == holed ? ", background with a hole" : ""));
         game_assets.background = background;
         ALLEGRO_BITMAP* whole = make_target(fit, al_map_rgb(250, 0, 250));
         // Two buffers, as the display flips them, each with other leftovers.
@@ -202,9 +205,9 @@ TEST_F(FinalePasses, EveryPassShowsThePicturesOfThePassDrawnWhole) {
                 al_set_target_bitmap(whole);
                 draw_whole_pass(loop, panel);
                 std::string difference = first_difference(whole, buffers[pass % 2], fit);
-                EXPECT_EQ(difference, "") << "pass " << pass << ": count " << loop.finale_count << ", alpha "
-                                          << loop.finale_alpha << ", banner shift " << loop.banner_shift << ", ticks "
-                                          << loop.ticks;
+                EXPECT_EQ(difference, "")
+                    << "pass " << pass << ": count " << loop.finale_count << ", alpha " << loop.finale_alpha
+                    << ", banner shift " << loop.banner_shift << ", ticks " << loop.ticks;
                 if (!difference.empty()) break;
             }
         }

@@ -100,8 +100,9 @@ TEST_F(ResultCapture, CopiesTheBackBufferAndComposesWithinSixtyMilliseconds) {
         std::sort(v.begin(), v.end());
         return v[v.size() / 2];
     };
-    printf("capture + composition: first %.1f ms (%.1f ms of processor time), median %.1f ms (%.1f ms), worst %.1f ms\n",
-           wall[0], cpu[0], median(wall), median(cpu), *std::max_element(wall.begin(), wall.end()));
+    printf(
+        "capture + composition: first %.1f ms (%.1f ms of processor time), median %.1f ms (%.1f ms), worst %.1f ms\n",
+        wall[0], cpu[0], median(wall), median(cpu), *std::max_element(wall.begin(), wall.end()));
     // Processor time, so that the test holds on a machine busy with other work.
     EXPECT_LT(cpu[0], 60.0) << "the first capture after start-up";
     EXPECT_LT(median(cpu), 60.0);

@@ -21,12 +21,11 @@ bool audio_expected() {
 }
 
 void expect_every_handle(bool present) {
-    const void* handles[] = {game_assets.display, game_assets.screen_buffer, game_assets.spare_buffer,
-                             game_assets.background, game_assets.result_buffer, game_assets.banner,
-                             game_assets.tile_atlas, game_assets.result_picture, game_assets.font_bold_40,
-                             game_assets.font_bold_26, game_assets.font_22, game_assets.font_18,
-                             game_assets.sample_build, game_assets.sample_push, game_assets.sample_stuck,
-                             game_assets.sample_result};
+    const void* handles[] = {
+        game_assets.display,       game_assets.screen_buffer, game_assets.spare_buffer, game_assets.background,
+        game_assets.result_buffer, game_assets.banner,        game_assets.tile_atlas,   game_assets.result_picture,
+        game_assets.font_bold_40,  game_assets.font_bold_26,  game_assets.font_22,      game_assets.font_18,
+        game_assets.sample_build,  game_assets.sample_push,   game_assets.sample_stuck, game_assets.sample_result};
     for (const void* handle : handles) EXPECT_EQ(handle != nullptr, present);
     // The music stream is only kept where it can play.
     EXPECT_EQ(game_assets.music_track != nullptr, present && audio_ready);

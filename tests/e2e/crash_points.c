@@ -35,9 +35,9 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
 #include <sys/uio.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -66,11 +66,11 @@ static void setup(void) {
     points = count ? atol(count) : 0;
 }
 
-#define REAL(name)                                                                                 \
-    ({                                                                                             \
-        static __typeof__(&name) real_;                                                            \
-        if (!real_) real_ = (__typeof__(&name))dlsym(RTLD_NEXT, #name);                            \
-        real_;                                                                                     \
+#define REAL(name)                                                      \
+    ({                                                                  \
+        static __typeof__(&name) real_;                                 \
+        if (!real_) real_ = (__typeof__(&name))dlsym(RTLD_NEXT, #name); \
+        real_;                                                          \
     })
 
 /* The log is written with raw system calls, which the watch never sees. */
@@ -201,7 +201,8 @@ static void describe(const char* name, char* out, size_t out_size) {
     syscall(SYS_close, fd);
     size_t at = 0;
     out[0] = 0;
-    for (ssize_t i = 0; i < n && at + 3 < out_size; i++) at += (size_t)snprintf(out + at, out_size - at, "%02x", bytes[i]);
+    for (ssize_t i = 0; i < n && at + 3 < out_size; i++)
+        at += (size_t)snprintf(out + at, out_size - at, "%02x", bytes[i]);
     if (n <= 0) snprintf(out, out_size, "empty");
 }
 
@@ -313,13 +314,13 @@ static int open_common(int dirfd, const char* path, int flags, mode_t mode) {
     return fd;
 }
 
-#define MODE_ARG(flags)                                                                            \
-    mode_t mode = 0;                                                                               \
-    if (((flags) & O_CREAT) || ((flags) & O_TMPFILE) == O_TMPFILE) {                                                       \
-        va_list args;                                                                              \
-        va_start(args, flags);                                                                     \
-        mode = va_arg(args, mode_t);                                                               \
-        va_end(args);                                                                              \
+#define MODE_ARG(flags)                                          \
+    mode_t mode = 0;                                             \
+    if (((flags)&O_CREAT) || ((flags)&O_TMPFILE) == O_TMPFILE) { \
+        va_list args;                                            \
+        va_start(args, flags);                                   \
+        mode = va_arg(args, mode_t);                             \
+        va_end(args);                                            \
     }
 
 int open(const char* path, int flags, ...) {
@@ -344,17 +345,17 @@ int __openat_2(int dirfd, const char* path, int flags) { return open_common(dirf
 int creat(const char* path, mode_t mode) { return open_common(AT_FDCWD, path, O_WRONLY | O_CREAT | O_TRUNC, mode); }
 int creat64(const char* path, mode_t mode) { return open_common(AT_FDCWD, path, O_WRONLY | O_CREAT | O_TRUNC, mode); }
 
-#define FD_CALL(label, fd, real_call)                                                              \
-    do {                                                                                           \
-        int watched = tracked(fd);                                                                 \
-        if (watched) {                                                                             \
-            char what[128];                                                                        \
-            snprintf(what, sizeof what, "%s(%s)", label, fd_name[fd]);                              \
-            before(what);                                                                          \
-        }                                                                                          \
-        __typeof__(real_call) result = real_call;                                                  \
-        if (watched) after();                                                                      \
-        return result;                                                                             \
+#define FD_CALL(label, fd, real_call)                                  \
+    do {                                                               \
+        int watched = tracked(fd);                                     \
+        if (watched) {                                                 \
+            char what[128];                                            \
+            snprintf(what, sizeof what, "%s(%s)", label, fd_name[fd]); \
+            before(what);                                              \
+        }                                                              \
+        __typeof__(real_call) result = real_call;                      \
+        if (watched) after();                                          \
+        return result;                                                 \
     } while (0)
 
 ssize_t write(int fd, const void* data, size_t size) { FD_CALL("write", fd, REAL(write)(fd, data, size)); }
@@ -399,14 +400,14 @@ static int path_call(const char* label, int dirfd, const char* path, int dirfd2,
     return 1;
 }
 
-#define PATH_CALL(label, dirfd, path, dirfd2, path2, real_call)                                   \
-    do {                                                                                           \
-        char what[256];                                                                            \
-        int watched = path_call(label, dirfd, path, dirfd2, path2, what, sizeof what);             \
-        if (watched) before(what);                                                                 \
-        int result = real_call;                                                                    \
-        if (watched) after();                                                                      \
-        return result;                                                                             \
+#define PATH_CALL(label, dirfd, path, dirfd2, path2, real_call)                        \
+    do {                                                                               \
+        char what[256];                                                                \
+        int watched = path_call(label, dirfd, path, dirfd2, path2, what, sizeof what); \
+        if (watched) before(what);                                                     \
+        int result = real_call;                                                        \
+        if (watched) after();                                                          \
+        return result;                                                                 \
     } while (0)
 
 int rename(const char* from, const char* to) {
@@ -424,9 +425,7 @@ int unlinkat(int dirfd, const char* path, int flags) {
 }
 int remove(const char* path) { PATH_CALL("unlink", AT_FDCWD, path, 0, NULL, REAL(remove)(path)); }
 int link(const char* from, const char* to) { PATH_CALL("link", AT_FDCWD, from, AT_FDCWD, to, REAL(link)(from, to)); }
-int symlink(const char* from, const char* to) {
-    PATH_CALL("symlink", AT_FDCWD, to, 0, NULL, REAL(symlink)(from, to));
-}
+int symlink(const char* from, const char* to) { PATH_CALL("symlink", AT_FDCWD, to, 0, NULL, REAL(symlink)(from, to)); }
 
 /* stdio: a save through a FILE reaches the disk in fwrite, fflush or fclose. */
 static FILE* watched_files[64];
@@ -462,17 +461,17 @@ static FILE* fopen_common(FILE* (*real)(const char*, const char*), const char* p
 FILE* fopen(const char* path, const char* how) { return fopen_common(REAL(fopen), path, how); }
 FILE* fopen64(const char* path, const char* how) { return fopen_common(REAL(fopen64), path, how); }
 
-#define FILE_CALL(label, file, real_call)                                                          \
-    do {                                                                                           \
-        int slot = file_slot(file);                                                                \
-        if (slot >= 0) {                                                                           \
-            char what[128];                                                                        \
-            snprintf(what, sizeof what, "%s(%s)", label, watched_names[slot]);                     \
-            before(what);                                                                          \
-        }                                                                                          \
-        __typeof__(real_call) result = real_call;                                                  \
-        if (slot >= 0) after();                                                                    \
-        return result;                                                                             \
+#define FILE_CALL(label, file, real_call)                                      \
+    do {                                                                       \
+        int slot = file_slot(file);                                            \
+        if (slot >= 0) {                                                       \
+            char what[128];                                                    \
+            snprintf(what, sizeof what, "%s(%s)", label, watched_names[slot]); \
+            before(what);                                                      \
+        }                                                                      \
+        __typeof__(real_call) result = real_call;                              \
+        if (slot >= 0) after();                                                \
+        return result;                                                         \
     } while (0)
 
 size_t fwrite(const void* data, size_t size, size_t count, FILE* file) {

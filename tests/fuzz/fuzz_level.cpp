@@ -60,7 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             int32_t floor = board.floor_layer[c][r], object = board.object_layer[c][r];
             fuzz::require(floor <= CELL_WALL, "a code above 4 reaches the floor layer");
             fuzz::require(object == 0 || object == CELL_BOX, "the object layer holds something else than 0 or a box");
-            fuzz::require(object == 0 || floor == CELL_FLOOR || floor == CELL_TARGET, "a box stands on a wall or outside");
+            fuzz::require(object == 0 || floor == CELL_FLOOR || floor == CELL_TARGET,
+                          "a box stands on a wall or outside");
             targets += floor == CELL_TARGET;
         }
     fuzz::require(target_count == targets, "target_count differs from the target cells on the board");

@@ -24,7 +24,8 @@ bool same_after_save(const Values& a, const Values& b) {
 Values current() { return {step_delay, speed_level, sound_off, unlocked_level, solved_count}; }
 
 void set(const Values& v) {
-    step_delay = v.delay, speed_level = v.speed, sound_off = v.sound, unlocked_level = v.unlocked, solved_count = v.solved;
+    step_delay = v.delay, speed_level = v.speed, sound_off = v.sound, unlocked_level = v.unlocked,
+    solved_count = v.solved;
 }
 
 const Values BEFORE = {0.001f, -7, 77, 777, -7777};

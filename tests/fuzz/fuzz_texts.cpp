@@ -51,8 +51,10 @@ std::string plain(std::string_view text) {
 std::string padded(int value, std::string_view flags, int width) {
     bool left = flags.find('-') != std::string_view::npos, zeros = flags.find('0') != std::string_view::npos;
     std::string digits = std::to_string(value < 0 ? -static_cast<long long>(value) : static_cast<long long>(value));
-    std::string sign = value < 0 ? "-" : flags.find('+') != std::string_view::npos ? "+"
-                                       : flags.find(' ') != std::string_view::npos ? " " : "";
+    std::string sign = value < 0                                   ? "-"
+                       : flags.find('+') != std::string_view::npos ? "+"
+                       : flags.find(' ') != std::string_view::npos ? " "
+                                                                   : "";
     int pad = width - static_cast<int>(sign.size() + digits.size());
     if (pad <= 0) return sign + digits;
     if (left) return sign + digits + std::string(pad, ' ');
@@ -121,7 +123,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const int values[] = {INT_MIN, -42, 0, 7, 1234, INT_MAX};
     for (int slot = 0; slot < UI_TEXT_SLOTS; slot++) {
         const std::string& text = ui_texts.slot[slot];
-        fuzz::require(format_template(text, false, 0) == reference(text, false, 0), "a slot formats wrongly without a number");
+        fuzz::require(format_template(text, false, 0) == reference(text, false, 0),
+                      "a slot formats wrongly without a number");
         for (int value : values)
             fuzz::require(format_template(text, true, value) == reference(text, true, value),
                           "a slot formats wrongly with a number");

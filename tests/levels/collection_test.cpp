@@ -6,22 +6,21 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string summary(const std::vector<XsbLevel>& levels)
-{
+std::string summary(const std::vector<XsbLevel>& levels) {
     // One word per level: its title (or "-") when playable, "skip:<reason>" when not.
     std::string out;
     for (const auto& level : levels) {
@@ -34,10 +33,9 @@ std::string summary(const std::vector<XsbLevel>& levels)
 const std::string ROOM_A = "#####\n#@$.#\n#####\n";
 const std::string ROOM_B = "######\n#@ $.#\n######\n";
 
-} // namespace
+}  // namespace
 
-TEST(CollectionReader, ShapesCollectionsAreWrittenIn)
-{
+TEST(CollectionReader, ShapesCollectionsAreWrittenIn) {
     struct Case {
         const char* what;
         std::string text;
@@ -63,10 +61,11 @@ TEST(CollectionReader, ShapesCollectionsAreWrittenIn)
         {"tab as floor", "######\n#@\t$.#\n######\n", "-"},
         {"trailing tabs and spaces", "#####\t\n#@$.# \n#####\t \n", "-"},
         {"indented room", "   #####\n   #@$.#\n   #####\n", "-"},
-        {"larger than the board", std::string(20, '#') + "\n#@$." + std::string(15, ' ') + "#\n" +
-                                      std::string(20, '#') + "\n",
+        {"larger than the board",
+         std::string(20, '#') + "\n#@$." + std::string(15, ' ') + "#\n" + std::string(20, '#') + "\n",
          "skip:it is 20 x 3, larger than the 19 x 13 the board shows"},
-        {"too tall", [] {
+        {"too tall",
+         [] {
              std::string t = "###\n#@#\n#$#\n#.#\n";
              for (int i = 0; i < 10; ++i) t += "# #\n";
              return t + "###\n";
@@ -76,7 +75,8 @@ TEST(CollectionReader, ShapesCollectionsAreWrittenIn)
         {"two players", "######\n#@$.@#\n######\n", "skip:2 players"},
         {"more boxes than targets", "######\n#@$$.#\n######\n", "skip:2 boxes but 1 targets"},
         {"more targets than boxes", "######\n#@$..#\n######\n", "skip:1 boxes but 2 targets"},
-        {"floor open to the outside", "#####\n#@$. \n#####\n", "skip:room not closed: its floor is open to the outside"},
+        {"floor open to the outside", "#####\n#@$. \n#####\n",
+         "skip:room not closed: its floor is open to the outside"},
         {"player on a target", "######\n#+$$.#\n######\n", "-"},
         {"already solved", "#####\n#@**#\n#####\n", "-"},
         {"player on a target, a box too many", "######\n#+$$ #\n######\n", "skip:2 boxes but 1 targets"},
@@ -88,8 +88,7 @@ TEST(CollectionReader, ShapesCollectionsAreWrittenIn)
     for (const auto& c : cases) EXPECT_EQ(summary(read_xsb(c.text)), c.expected) << c.what;
 }
 
-TEST(CollectionReader, PlacesEachLevelInTheMiddleOfTheVisibleBoard)
-{
+TEST(CollectionReader, PlacesEachLevelInTheMiddleOfTheVisibleBoard) {
     // 5 x 3 in the 19 x 13 area from column 1, row 2: columns 8 to 12, rows 7 to 9.
     auto levels = read_xsb("  #####\n  #@$.#\n  #####\n");
     ASSERT_EQ(levels.size(), 1u);
@@ -115,8 +114,7 @@ struct ToolRun {
     double seconds = 0;
 };
 
-ToolRun run(const std::string& args)
-{
+ToolRun run(const std::string& args) {
     ToolRun r;
     auto started = std::chrono::steady_clock::now();
     std::string cmd = "timeout 20 " + std::string(PELMAK_LEVELS_BIN) + " " + args + " 2>&1";
@@ -133,14 +131,12 @@ ToolRun run(const std::string& args)
 
 struct Scratch {
     fs::path dir;
-    Scratch()
-    {
+    Scratch() {
         char tmpl[] = "/tmp/pelmak-collections-XXXXXX";
         dir = mkdtemp(tmpl);
     }
     ~Scratch() { fs::remove_all(dir); }
-    std::string write(const std::string& name, const std::string& bytes)
-    {
+    std::string write(const std::string& name, const std::string& bytes) {
         fs::path p = dir / name;
         fs::create_directories(p.parent_path());
         write_whole_file(p.string(), bytes);
@@ -149,8 +145,7 @@ struct Scratch {
 };
 
 // n different one-box corridors: the box starts k cells from its target.
-std::string corridors(int first, int count)
-{
+std::string corridors(int first, int count) {
     std::string out;
     for (int i = first; i < first + count; ++i) {
         int len = 1 + i % 15, rows = 1 + i / 15;
@@ -166,14 +161,16 @@ std::string corridors(int first, int count)
     return out;
 }
 
-} // namespace
+}  // namespace
 
-TEST(CollectionReader, BadFilesGiveOneClearLineAndNothingHangs)
-{
+TEST(CollectionReader, BadFilesGiveOneClearLineAndNothingHangs) {
     Scratch s;
     std::string fifo = (s.dir / "pipe.xsb").string();
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    std::string binary("\x7f" "ELF\x02\x01\x01\0\0\0#####\n#@$.#\n#####\n", 32);
+    std::string binary(
+        "\x7f"
+        "ELF\x02\x01\x01\0\0\0#####\n#@$.#\n#####\n",
+        32);
     std::string huge(LEVEL_TEXT_MAX_BYTES + 1, ' ');
     struct Case {
         const char* what;
@@ -203,8 +200,7 @@ TEST(CollectionReader, BadFilesGiveOneClearLineAndNothingHangs)
     }
 }
 
-TEST(CollectionReader, ImportForTheGamesOwnFolder)
-{
+TEST(CollectionReader, ImportForTheGamesOwnFolder) {
     Scratch s;
     std::string out = (s.dir / "mapy30.txt").string();
     // Rooms of the same outline are different puzzles in a player's file.
@@ -225,8 +221,7 @@ TEST(CollectionReader, ImportForTheGamesOwnFolder)
     EXPECT_FALSE(fs::exists(s.dir / "many.txt"));
 }
 
-TEST(CollectionReader, CheckReadsTextAsAnalyzeDoesAndHelpGoesToStandardOutput)
-{
+TEST(CollectionReader, CheckReadsTextAsAnalyzeDoesAndHelpGoesToStandardOutput) {
     Scratch s;
     ToolRun clean = run("check " + s.write("two.xsb", ROOM_A + "\n" + "######\n#+$$.#\n######\n"));
     EXPECT_EQ(clean.status, 0) << clean.out;
@@ -245,8 +240,7 @@ TEST(CollectionReader, CheckReadsTextAsAnalyzeDoesAndHelpGoesToStandardOutput)
     EXPECT_EQ(run("frobnicate").status, 2);
 }
 
-TEST(CollectionReader, ExportRefusesWhatIsNotALevelFile)
-{
+TEST(CollectionReader, ExportRefusesWhatIsNotALevelFile) {
     Scratch s;
     std::string good = format_level_file({read_xsb(ROOM_A)[0].grid, read_xsb(ROOM_B)[0].grid});
     auto with_code = [&](int level, int column, int row, char code) {
@@ -280,32 +274,28 @@ TEST(CollectionReader, ExportRefusesWhatIsNotALevelFile)
 
 namespace {
 
-std::string open_volume(Scratch& s, const std::string& file, int volume = 0, int* status = nullptr)
-{
+std::string open_volume(Scratch& s, const std::string& file, int volume = 0, int* status = nullptr) {
     ToolRun r = run("import --collection " + file + " " + (s.dir / "data").string() +
-                (volume ? " --volume " + std::to_string(volume) : std::string()));
+                    (volume ? " --volume " + std::to_string(volume) : std::string()));
     if (status) *status = r.status;
     std::string path = r.out.substr(0, r.out.find('\n'));
     return r.status == 0 ? path : "failed: " + r.out;
 }
 
-std::string progress_of(const std::string& folder)
-{
+std::string progress_of(const std::string& folder) {
     VolumeProgress p = read_progress(folder + "/media/dane.txt");
     if (!p.present) return "none";
     return p.step_delay + " " + std::to_string(p.speed_level) + " " + std::to_string(p.sound_off) + " " +
            std::to_string(p.unlocked_level) + " " + std::to_string(p.solved_count);
 }
 
-void set_progress(const std::string& folder, const std::string& fields)
-{
+void set_progress(const std::string& folder, const std::string& fields) {
     ASSERT_TRUE(write_whole_file(folder + "/" + PROGRESS_FILE, stored_progress(fields)));
 }
 
-} // namespace
+}  // namespace
 
-TEST(CollectionFolders, EachVolumeHasAFolderOfItsOwnFoundAgainFromAnyPath)
-{
+TEST(CollectionFolders, EachVolumeHasAFolderOfItsOwnFoundAgainFromAnyPath) {
     Scratch s;
     const std::string big = corridors(0, 95);
     std::string first = s.write("a/set.xsb", big);
@@ -346,7 +336,7 @@ TEST(CollectionFolders, EachVolumeHasAFolderOfItsOwnFoundAgainFromAnyPath)
     EXPECT_EQ(progress_of(v2), "0.001 3 1 6 6");
     // No volume asked for: the first with a level unsolved.
     EXPECT_EQ(open_volume(s, moved), v1);
-    set_progress(v1, "0.002 2 0 1 0");   // what the finale leaves
+    set_progress(v1, "0.002 2 0 1 0");  // what the finale leaves
     EXPECT_EQ(open_volume(s, moved), v2);
 
     // Another collection: folders of its own, the first one's untouched.
@@ -360,16 +350,15 @@ TEST(CollectionFolders, EachVolumeHasAFolderOfItsOwnFoundAgainFromAnyPath)
     EXPECT_NE(fs::path(open_volume(s, namesake)).parent_path(), fs::path(v1).parent_path());
 }
 
-TEST(CollectionFolders, AChangedCollectionKeepsTheProgressOfTheLevelsThatRemain)
-{
+TEST(CollectionFolders, AChangedCollectionKeepsTheProgressOfTheLevelsThatRemain) {
     Scratch s;
     std::string file = s.write("set.xsb", corridors(0, 95));
     std::string v1 = open_volume(s, file, 1);
     std::string v2 = open_volume(s, file, 2);
     std::string v3 = open_volume(s, file, 3);
-    set_progress(v1, "0.003 1 0 11 11");   // levels 1 to 10 solved
-    set_progress(v2, "0.001 3 1 6 6");     // levels 41 to 45 solved
-    set_progress(v3, "0 4 0 1 0");         // the finale played: 81 to 95 solved
+    set_progress(v1, "0.003 1 0 11 11");  // levels 1 to 10 solved
+    set_progress(v2, "0.001 3 1 6 6");    // levels 41 to 45 solved
+    set_progress(v3, "0 4 0 1 0");        // the finale played: 81 to 95 solved
 
     // The author drops level 3: every level after it moves up by one.
     write_whole_file(file, corridors(0, 2) + corridors(3, 92));

@@ -9,18 +9,17 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 
-LevelGrid one_level(const std::string& xsb)
-{
+LevelGrid one_level(const std::string& xsb) {
     std::vector<LevelProblem> problems;
     auto levels = parse_xsb(xsb, problems);
     EXPECT_TRUE(problems.empty()) << (problems.empty() ? "" : problems[0].text);
@@ -28,8 +27,7 @@ LevelGrid one_level(const std::string& xsb)
     return levels.empty() ? LevelGrid() : levels[0];
 }
 
-std::vector<std::string> problems_of(const std::vector<LevelGrid>& levels)
-{
+std::vector<std::string> problems_of(const std::vector<LevelGrid>& levels) {
     std::vector<LevelProblem> problems;
     check_levels(levels, problems);
     std::vector<std::string> texts;
@@ -37,8 +35,7 @@ std::vector<std::string> problems_of(const std::vector<LevelGrid>& levels)
     return texts;
 }
 
-bool mentions(const std::vector<std::string>& texts, const std::string& part)
-{
+bool mentions(const std::vector<std::string>& texts, const std::string& part) {
     for (const auto& t : texts)
         if (t.find(part) != std::string::npos) return true;
     return false;
@@ -52,10 +49,9 @@ const char* const ROOM =
     "#  @  #\n"
     "#######\n";
 
-} // namespace
+}  // namespace
 
-TEST(LevelFile, RecordsAreFixedSizeAndReadBack)
-{
+TEST(LevelFile, RecordsAreFixedSizeAndReadBack) {
     std::vector<LevelProblem> problems;
     auto levels = parse_xsb(std::string(ROOM) + "\n; 02 Second\n; idea: one push\n#####\n#@$.#\n#####\n", problems);
     ASSERT_TRUE(problems.empty());
@@ -81,8 +77,7 @@ TEST(LevelFile, RecordsAreFixedSizeAndReadBack)
     EXPECT_EQ(format_xsb(back), format_xsb(levels));
 }
 
-TEST(LevelFile, XsbPlayerOnTargetIsCodeEight)
-{
+TEST(LevelFile, XsbPlayerOnTargetIsCodeEight) {
     LevelGrid level = one_level("######\n#+$ .#\n#$   #\n######\n");
     EXPECT_TRUE(problems_of({level}).empty());
     std::vector<LevelProblem> problems;
@@ -91,8 +86,7 @@ TEST(LevelFile, XsbPlayerOnTargetIsCodeEight)
     EXPECT_EQ(format_xsb_level(back[0]), "######\n#+$ .#\n#$   #\n######\n");
 }
 
-TEST(LevelCheck, BrokenLevelsAreEachReported)
-{
+TEST(LevelCheck, BrokenLevelsAreEachReported) {
     struct Case {
         const char* xsb;
         const char* problem;
@@ -113,8 +107,7 @@ TEST(LevelCheck, BrokenLevelsAreEachReported)
     }
 }
 
-TEST(LevelCheck, GridFaultsAreReportedWithTheirLevel)
-{
+TEST(LevelCheck, GridFaultsAreReportedWithTheirLevel) {
     LevelGrid good = one_level(ROOM);
     EXPECT_TRUE(problems_of({good}).empty());
 
@@ -140,12 +133,11 @@ TEST(LevelCheck, GridFaultsAreReportedWithTheirLevel)
     EXPECT_FALSE(mentions(texts, "level 1:"));
 }
 
-TEST(LevelCheck, DamagedRecordsAreReported)
-{
+TEST(LevelCheck, DamagedRecordsAreReported) {
     std::string bytes = format_level_file({one_level(ROOM), one_level(ROOM)});
     std::string short_record = bytes.substr(0, bytes.size() - 100);
     std::string not_numbers = bytes;
-    const int first_value = 52;   // after the header line
+    const int first_value = 52;  // after the header line
     not_numbers[LEVEL_PREAMBLE_BYTES + LEVEL_RECORD_BYTES + first_value + 3] = 'x';
     std::string missing_value = bytes;
     missing_value[LEVEL_PREAMBLE_BYTES + first_value] = ' ';
@@ -169,8 +161,7 @@ TEST(LevelCheck, DamagedRecordsAreReported)
     }
 }
 
-TEST(Solver, FindsTheFewestPushes)
-{
+TEST(Solver, FindsTheFewestPushes) {
     struct Case {
         const char* xsb;
         int pushes;
@@ -195,16 +186,14 @@ TEST(Solver, FindsTheFewestPushes)
     }
 }
 
-TEST(Solver, ProvesAnUnsolvableLevel)
-{
+TEST(Solver, ProvesAnUnsolvableLevel) {
     // the box can only travel along the bottom wall and the target is above it
     SolveResult r = solve_level(one_level("######\n#  . #\n#    #\n#@$  #\n######\n"), SolveOptions());
     EXPECT_FALSE(r.solved);
     EXPECT_TRUE(r.unsolvable);
 }
 
-TEST(Analyzer, MeasuresSmallRooms)
-{
+TEST(Analyzer, MeasuresSmallRooms) {
     struct Case {
         const char* name;
         const char* xsb;
@@ -216,10 +205,10 @@ TEST(Analyzer, MeasuresSmallRooms)
         {"one straight haul", "#######\n#@$   .#\n#######\n", 4, 4, 0, 1, 0, 0, 1, 0, 0, 0, 1.0},
         {"an alcove nothing needs", "########\n#@$   .#\n#  #####\n####\n", 4, 4, 0, 1, 0, 0, 1, 2, 0, 0, 1.0},
         {"a home box that never moves", "########\n#@$ . *#\n########\n", 2, 2, 0, 1, 0, 0, 1, 1, 1, 0, 0.0},
-        {"a home box in the only way in", "######\n#.####\n#*   #\n#  $@#\n#    #\n######\n", 4, 11, 0, 5, 2, 0,
-         3, 0, 0, 1, 0.0},
-        {"the lower box comes back", "####\n#  #\n# $###\n# $ @#\n#    #\n#  ..#\n######\n", 10, 32, 1, 2, 1, 0, 1,
-         0, 0, 0, 0.0},
+        {"a home box in the only way in", "######\n#.####\n#*   #\n#  $@#\n#    #\n######\n", 4, 11, 0, 5, 2, 0, 3, 0,
+         0, 1, 0.0},
+        {"the lower box comes back", "####\n#  #\n# $###\n# $ @#\n#    #\n#  ..#\n######\n", 10, 32, 1, 2, 1, 0, 1, 0,
+         0, 0, 0.0},
     };
     for (const auto& c : cases) {
         LevelAnalysis a = analyze_level(one_level(c.xsb), AnalyzeOptions());
@@ -241,8 +230,7 @@ TEST(Analyzer, MeasuresSmallRooms)
     }
 }
 
-TEST(Analyzer, RiskAndDeadPositions)
-{
+TEST(Analyzer, RiskAndDeadPositions) {
     // Two boxes over two targets in a small room: of the four first pushes two
     // lift a box onto the top row (obviously dead), and three of the twelve
     // positions are lost without looking so. Risk follows the solution shipped
@@ -267,8 +255,7 @@ TEST(Analyzer, RiskAndDeadPositions)
 
 // Revisits among the fewest-push solutions against those over every solution:
 // a longer way round can spare a return to a box.
-TEST(Analyzer, RevisitsOverAnySolution)
-{
+TEST(Analyzer, RevisitsOverAnySolution) {
     struct Case {
         const char* name;
         const char* xsb;
@@ -278,8 +265,8 @@ TEST(Analyzer, RevisitsOverAnySolution)
         {"the lower box comes back", "####\n#  #\n# $###\n# $ @#\n#    #\n#  ..#\n######\n", 1, 1},
         {"a home box in the only way in", "######\n#.####\n#*   #\n#  $@#\n#    #\n######\n", 0, 0},
         // the fewest pushes go back to a box twice; round by the top row once
-        {"the top row spares a return",
-         "#########\n#     # #\n#   ## .#\n# #$$  .#\n# . $#  #\n### @  ##\n#########\n", 2, 1},
+        {"the top row spares a return", "#########\n#     # #\n#   ## .#\n# #$$  .#\n# . $#  #\n### @  ##\n#########\n",
+         2, 1},
     };
     for (const auto& c : cases) {
         LevelAnalysis a = analyze_level(one_level(c.xsb), AnalyzeOptions());
@@ -290,8 +277,7 @@ TEST(Analyzer, RevisitsOverAnySolution)
 }
 
 // Motifs: targets in one place and one floor inside another, under turns.
-TEST(Analyzer, SharedTargetsAndFloorInsideAnother)
-{
+TEST(Analyzer, SharedTargetsAndFloorInsideAnother) {
     LevelGrid room = one_level(ROOM);
     LevelGrid turned;
     for (int c = 0; c < BOARD_COLUMNS; ++c)
@@ -319,8 +305,7 @@ TEST(Analyzer, SharedTargetsAndFloorInsideAnother)
     }
 }
 
-TEST(Analyzer, NearDuplicatesUnderTurnsAndMirrors)
-{
+TEST(Analyzer, NearDuplicatesUnderTurnsAndMirrors) {
     LevelGrid room = one_level(ROOM);
     LevelGrid turned;
     for (int c = 0; c < BOARD_COLUMNS; ++c)
@@ -335,12 +320,12 @@ TEST(Analyzer, NearDuplicatesUnderTurnsAndMirrors)
 
 // The tuner edits a corridor of one box (3 pushes) toward a push band it
 // misses, both ways, over several edits (also wandering off plateaus), and the level it returns keeps every rule; the same seed, the same level.
-TEST(Tuner, EditsTowardTheBandAndKeepsTheRules)
-{
-    const LevelGrid start = one_level("; 01 Corridor\n"
-                                      "#########\n"
-                                      "#@ $  . #\n"
-                                      "#########\n");
+TEST(Tuner, EditsTowardTheBandAndKeepsTheRules) {
+    const LevelGrid start = one_level(
+        "; 01 Corridor\n"
+        "#########\n"
+        "#@ $  . #\n"
+        "#########\n");
     struct Case {
         double lo, hi, wander;
     } cases[] = {{4, 5, 0}, {1, 1, 0.5}};
@@ -378,8 +363,7 @@ TEST(Tuner, EditsTowardTheBandAndKeepsTheRules)
 
 // The plan's further rules steer a search as the bands do: each counts in
 // the miss by how far it falls short, and nothing when it holds or is unset.
-TEST(Score, FurtherRulesCountAsMisses)
-{
+TEST(Score, FurtherRulesCountAsMisses) {
     const LevelGrid room = one_level(ROOM);
     LevelGrid turned;
     for (int c = 0; c < BOARD_COLUMNS; ++c)
@@ -419,15 +403,15 @@ TEST(Score, FurtherRulesCountAsMisses)
     }
 }
 
-TEST(Sweep, EstimatesEveryStartAsTheAnalyzerMeasuresIt)
-{
-    const LevelGrid room = one_level("; 01 Yard\n"
-                                     "#######\n"
-                                     "#.  $ #\n"
-                                     "# #$# #\n"
-                                     "#. @ $#\n"
-                                     "#.    #\n"
-                                     "#######\n");
+TEST(Sweep, EstimatesEveryStartAsTheAnalyzerMeasuresIt) {
+    const LevelGrid room = one_level(
+        "; 01 Yard\n"
+        "#######\n"
+        "#.  $ #\n"
+        "# #$# #\n"
+        "#. @ $#\n"
+        "#.    #\n"
+        "#######\n");
     SweepOptions options;
     options.bands.pushes = {1, 100};
     bool capped = true;
@@ -456,8 +440,7 @@ TEST(Sweep, EstimatesEveryStartAsTheAnalyzerMeasuresIt)
     for (const SweptStart& s : estimate_starts(room, options, capped)) EXPECT_TRUE(s.pushes == 5 || s.pushes == 6);
 }
 
-TEST(Sweep, PicksAStartInTheBandsAndKeepsTheRoom)
-{
+TEST(Sweep, PicksAStartInTheBandsAndKeepsTheRoom) {
     const LevelGrid room = one_level(ROOM);
     SweepOptions options;
     options.bands.pushes = {1, 100};
@@ -485,8 +468,7 @@ TEST(Sweep, PicksAStartInTheBandsAndKeepsTheRoom)
 
 // A mirrored room gives only mirrored starts when asked: boxes in mirrored
 // pairs, the player on the middle column; a room that is not mirrored, none.
-TEST(Sweep, MirroredStartsOfAMirroredRoom)
-{
+TEST(Sweep, MirroredStartsOfAMirroredRoom) {
     const LevelGrid room = one_level("#########\n#.     .#\n#  # #  #\n#  $@$  #\n#########\n");
     SweepOptions options;
     options.bands.pushes = {1, 100};
@@ -510,8 +492,7 @@ TEST(Sweep, MirroredStartsOfAMirroredRoom)
     EXPECT_TRUE(estimate_starts(one_level(ROOM), options, capped).empty());
 }
 
-TEST(ShippedLevels, FileIsImportedFromTheSources)
-{
+TEST(ShippedLevels, FileIsImportedFromTheSources) {
     std::string xsb, shipped;
     ASSERT_TRUE(read_whole_file(PELMAK_SOURCE_DIR "/levels/levels.xsb", xsb));
     ASSERT_TRUE(read_whole_file(PELMAK_SOURCE_DIR "/media/mapy30.txt", shipped));
@@ -527,8 +508,7 @@ struct ToolRun {
     std::string output;
 };
 
-ToolRun run_tool(const std::string& args)
-{
+ToolRun run_tool(const std::string& args) {
     ToolRun run;
     std::string cmd = std::string(PELMAK_LEVELS_BIN) + " " + args + " 2>&1";
     FILE* pipe = popen(cmd.c_str(), "r");
@@ -540,10 +520,9 @@ ToolRun run_tool(const std::string& args)
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
 }
-} // namespace
+}  // namespace
 
-TEST(Toolkit, CheckReportsEveryProblemOfABrokenFileAndFails)
-{
+TEST(Toolkit, CheckReportsEveryProblemOfABrokenFileAndFails) {
     ToolRun run = run_tool("check " PELMAK_SOURCE_DIR "/tests/levels/fixtures/broken.txt");
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.output.find("level 1: room not closed"), std::string::npos) << run.output;
@@ -552,26 +531,22 @@ TEST(Toolkit, CheckReportsEveryProblemOfABrokenFileAndFails)
     EXPECT_NE(run.output.find("level 4: record is"), std::string::npos) << run.output;
 }
 
-TEST(Toolkit, ShippedFileChecksClean)
-{
+TEST(Toolkit, ShippedFileChecksClean) {
     ToolRun run = run_tool("check " PELMAK_SOURCE_DIR "/media/mapy30.txt");
     EXPECT_EQ(run.status, 0) << run.output;
 }
 
-TEST(Toolkit, VerifyRejectsAWrongSolution)
-{
+TEST(Toolkit, VerifyRejectsAWrongSolution) {
     ToolRun run = run_tool("verify " PELMAK_SOURCE_DIR "/media/mapy30.txt " PELMAK_SOURCE_DIR
-                       "/tests/levels/fixtures/wrong_solutions.txt");
+                           "/tests/levels/fixtures/wrong_solutions.txt");
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.output.find("01  NOT solved: step 1 (u): the move is refused"), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("02  NOT solved: step 2 (l): pushes a box where the solution walks"),
-              std::string::npos)
+    EXPECT_NE(run.output.find("02  NOT solved: step 2 (l): pushes a box where the solution walks"), std::string::npos)
         << run.output;
     EXPECT_NE(run.output.find("03  no solution"), std::string::npos) << run.output;
 }
 
-TEST(Toolkit, AnalyzePrintsATableAndJson)
-{
+TEST(Toolkit, AnalyzePrintsATableAndJson) {
     const std::string file = PELMAK_SOURCE_DIR "/tests/levels/fixtures/small.xsb";
     ToolRun table = run_tool("analyze " + file);
     EXPECT_EQ(table.status, 0) << table.output;

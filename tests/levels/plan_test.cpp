@@ -43,56 +43,55 @@ struct Slot {
     int pushes_lo, pushes_hi;
     int revisits_lo, revisits_hi;
     double risk_lo, risk_hi;
-    double max_solvable;   // share of positions
+    double max_solvable;  // share of positions
     int max_floor;
 };
 
 // One line per slot of the set, in order.
 const Slot PLAN[40] = {
-    {1, 1, 3, 8, 0, 0, 0, 1, 1, 99},          // push, walk round, push
-    {1, 2, 4, 10, 0, 0, 1, 2, 1, 99},         // a box in a corner is lost
-    {2, 2, 6, 12, 0, 0, 1, 3, 1, 99},         // a box against a wall only slides along it
-    {2, 2, 8, 14, 0, 1, 2, 4, 1, 99},         // fill the far target first
-    {3, 3, 12, 18, 0, 0, 3, 5, 1, 99},        // push one away first
-    {2, 2, 8, 14, 1, 1, 0, 3, 1, 99},         // boxes pass each other in a shaft
-    {2, 3, 10, 18, 1, 1, 3, 6, 1, 99},        // two boxes side by side on a wall freeze
-    {3, 3, 14, 20, 2, 3, 3, 6, 1, 99},        // a placed box steps off and back
-    {3, 3, 14, 22, 1, 2, 3, 6, 1, 99},        // park a box in an alcove
-    {3, 3, 16, 24, 1, 2, 3, 6, 1, 99},        // use a loop to get behind a box
-    {3, 4, 18, 28, 2, 3, 5, 9, 1, 99},        // order plus parking
-    {4, 4, 18, 30, 3, 3, 5, 9, 1, 99},        // sort boxes between two rows
-    {4, 4, 20, 30, 2, 4, 7, 11, 1, 99},       // the shaft target is filled last
-    {4, 4, 18, 28, 4, 4, 7, 11, 1, 99},       // place, lift, re-place
-    {4, 4, 24, 36, 3, 5, 8, 12, 1, 99},       // one entrance cell feeds three targets
-    {5, 5, 30, 46, 2, 4, 10, 14, 1, 99},      // circulate through a loop
-    {5, 5, 35, 48, 5, 6, 9, 14, 1, 99},       // the home box at the entry steps aside
-    {4, 5, 30, 45, 4, 5, 10, 14, 1, 99},      // two stores: split the boxes
-    {4, 5, 25, 45, 4, 6, 12, 16, 1, 99},      // a counter-intuitive opening
-    {4, 4, 24, 32, 8, 9, 11, 14, 1, 99},      // boxes queue for one entry
-    {4, 4, 25, 35, 6, 6, 16, 20, 1, 99},      // a 1-wide aisle: entry order matters
-    {5, 5, 35, 50, 5, 5, 18, 22, 1, 99},      // untangle a jam; the home box leaves
-    {6, 6, 45, 60, 4, 4, 15, 18, 1, 99},      // feed a line of boxes through a gate
-    {5, 6, 40, 60, 5, 6, 15, 20, 1, 99},      // two ideas taught so far, combined
-    {7, 7, 60, 75, 3, 3, 15, 18, 1, 99},      // fill a row from two entries
-    {6, 6, 55, 70, 6, 6, 16, 20, 1, 99},      // circulate round a pillar
-    {7, 7, 60, 70, 2, 3, 20, 24, 1, 99},      // a train through a corridor
-    {6, 6, 35, 50, 2, 4, 20, 24, 1, 99},      // home boxes slide along the target row
-    {6, 6, 55, 70, 3, 4, 24, 26, 1, 99},      // a conveyor through the centre
-    {6, 6, 55, 70, 4, 4, 24, 26, 1, 99},      // funnel everything down one shaft
-    {6, 6, 45, 60, 6, 6, 20, 24, 1, 99},      // unpack a yard into a two-lane corridor
-    {7, 7, 70, 90, 9, 9, 14, 20, 1, 99},      // circulate round a block, less forgiving
-    {6, 7, 60, 110, 6, 10, 22, 30, 0.40, 50}, // two ideas combined in a small room
+    {1, 1, 3, 8, 0, 0, 0, 1, 1, 99},           // push, walk round, push
+    {1, 2, 4, 10, 0, 0, 1, 2, 1, 99},          // a box in a corner is lost
+    {2, 2, 6, 12, 0, 0, 1, 3, 1, 99},          // a box against a wall only slides along it
+    {2, 2, 8, 14, 0, 1, 2, 4, 1, 99},          // fill the far target first
+    {3, 3, 12, 18, 0, 0, 3, 5, 1, 99},         // push one away first
+    {2, 2, 8, 14, 1, 1, 0, 3, 1, 99},          // boxes pass each other in a shaft
+    {2, 3, 10, 18, 1, 1, 3, 6, 1, 99},         // two boxes side by side on a wall freeze
+    {3, 3, 14, 20, 2, 3, 3, 6, 1, 99},         // a placed box steps off and back
+    {3, 3, 14, 22, 1, 2, 3, 6, 1, 99},         // park a box in an alcove
+    {3, 3, 16, 24, 1, 2, 3, 6, 1, 99},         // use a loop to get behind a box
+    {3, 4, 18, 28, 2, 3, 5, 9, 1, 99},         // order plus parking
+    {4, 4, 18, 30, 3, 3, 5, 9, 1, 99},         // sort boxes between two rows
+    {4, 4, 20, 30, 2, 4, 7, 11, 1, 99},        // the shaft target is filled last
+    {4, 4, 18, 28, 4, 4, 7, 11, 1, 99},        // place, lift, re-place
+    {4, 4, 24, 36, 3, 5, 8, 12, 1, 99},        // one entrance cell feeds three targets
+    {5, 5, 30, 46, 2, 4, 10, 14, 1, 99},       // circulate through a loop
+    {5, 5, 35, 48, 5, 6, 9, 14, 1, 99},        // the home box at the entry steps aside
+    {4, 5, 30, 45, 4, 5, 10, 14, 1, 99},       // two stores: split the boxes
+    {4, 5, 25, 45, 4, 6, 12, 16, 1, 99},       // a counter-intuitive opening
+    {4, 4, 24, 32, 8, 9, 11, 14, 1, 99},       // boxes queue for one entry
+    {4, 4, 25, 35, 6, 6, 16, 20, 1, 99},       // a 1-wide aisle: entry order matters
+    {5, 5, 35, 50, 5, 5, 18, 22, 1, 99},       // untangle a jam; the home box leaves
+    {6, 6, 45, 60, 4, 4, 15, 18, 1, 99},       // feed a line of boxes through a gate
+    {5, 6, 40, 60, 5, 6, 15, 20, 1, 99},       // two ideas taught so far, combined
+    {7, 7, 60, 75, 3, 3, 15, 18, 1, 99},       // fill a row from two entries
+    {6, 6, 55, 70, 6, 6, 16, 20, 1, 99},       // circulate round a pillar
+    {7, 7, 60, 70, 2, 3, 20, 24, 1, 99},       // a train through a corridor
+    {6, 6, 35, 50, 2, 4, 20, 24, 1, 99},       // home boxes slide along the target row
+    {6, 6, 55, 70, 3, 4, 24, 26, 1, 99},       // a conveyor through the centre
+    {6, 6, 55, 70, 4, 4, 24, 26, 1, 99},       // funnel everything down one shaft
+    {6, 6, 45, 60, 6, 6, 20, 24, 1, 99},       // unpack a yard into a two-lane corridor
+    {7, 7, 70, 90, 9, 9, 14, 20, 1, 99},       // circulate round a block, less forgiving
+    {6, 7, 60, 110, 6, 10, 22, 30, 0.40, 50},  // two ideas combined in a small room
     {6, 7, 60, 110, 6, 10, 22, 30, 0.40, 50},
     {6, 7, 60, 110, 6, 10, 22, 30, 0.40, 50},
     {6, 7, 60, 110, 6, 10, 22, 30, 0.40, 50},
     {6, 7, 60, 110, 6, 10, 22, 30, 0.40, 50},
     {6, 7, 60, 110, 6, 10, 22, 30, 0.40, 50},
-    {6, 7, 80, 130, 9, 99, 26, ANY, 0.40, 99},  // signature room
-    {7, 8, 90, 150, 10, 99, 28, ANY, 0.25, 99}, // finale
+    {6, 7, 80, 130, 9, 99, 26, ANY, 0.40, 99},   // signature room
+    {7, 8, 90, 150, 10, 99, 28, ANY, 0.25, 99},  // finale
 };
 
-std::string misses(const Slot& p, const LevelAnalysis& a)
-{
+std::string misses(const Slot& p, const LevelAnalysis& a) {
     std::string out;
     auto check = [&](const char* what, double v, double lo, double hi) {
         if (v < lo - 1e-9 || v > hi + 1e-9) {
@@ -110,8 +109,7 @@ std::string misses(const Slot& p, const LevelAnalysis& a)
     return out;
 }
 
-std::vector<LevelGrid> shipped()
-{
+std::vector<LevelGrid> shipped() {
     std::string bytes;
     EXPECT_TRUE(read_whole_file(PELMAK_SOURCE_DIR "/media/mapy30.txt", bytes));
     std::vector<LevelProblem> problems;
@@ -121,8 +119,7 @@ std::vector<LevelGrid> shipped()
 }
 
 // "; idea: ... [check: NAME] [check: NAME]" lines of the level source, by level.
-std::vector<std::vector<std::string>> idea_checks()
-{
+std::vector<std::vector<std::string>> idea_checks() {
     std::string text;
     EXPECT_TRUE(read_whole_file(PELMAK_SOURCE_DIR "/levels/levels.xsb", text));
     std::vector<std::vector<std::string>> checks;
@@ -147,10 +144,9 @@ std::vector<std::vector<std::string>> idea_checks()
     return checks;
 }
 
-} // namespace
+}  // namespace
 
-TEST(ShippedLevels, MeetThePlan)
-{
+TEST(ShippedLevels, MeetThePlan) {
     const auto levels = shipped();
     ASSERT_EQ(levels.size(), 40u);
     std::vector<LevelAnalysis> results(levels.size());
@@ -205,11 +201,12 @@ TEST(ShippedLevels, MeetThePlan)
             std::printf("levels %zu and %zu share a motif: targets %.2f, floor %.0f%% inside\n", i + 1, j + 1, targets,
                         100 * inside);
         }
-    std::printf("%d of slots 20-40 within their risk band on the least-risk line (plan: 15)\n"
-                "%d levels with two or more solvable first pushes (plan: 12)\n"
-                "%d pairs of slots 25-40 sharing a motif, %d slots from 20 on above 60%% solvable, "
-                "%d slots outside their revisits over any solution (plan: none of each)\n",
-                least_risk_in_band, opening_choices, late_motifs, forgiving, revisits_any_out);
+    std::printf(
+        "%d of slots 20-40 within their risk band on the least-risk line (plan: 15)\n"
+        "%d levels with two or more solvable first pushes (plan: 12)\n"
+        "%d pairs of slots 25-40 sharing a motif, %d slots from 20 on above 60%% solvable, "
+        "%d slots outside their revisits over any solution (plan: none of each)\n",
+        least_risk_in_band, opening_choices, late_motifs, forgiving, revisits_any_out);
     EXPECT_GE(least_risk_in_band, LEAST_RISK_SLOTS_WITHIN_BAND);
     EXPECT_GE(opening_choices, LEVELS_WITH_AN_OPENING_CHOICE);
     EXPECT_LE(late_motifs, LATE_MOTIF_PAIRS);
@@ -217,8 +214,7 @@ TEST(ShippedLevels, MeetThePlan)
     EXPECT_LE(revisits_any_out, SLOTS_OUTSIDE_REVISITS_OVER_ANY_SOLUTION);
 
     // the last eight leave most positions lost
-    for (size_t i = 32; i < levels.size(); ++i)
-        EXPECT_LE(results[i].solvable_share, 0.40 + 1e-9) << "level " << i + 1;
+    for (size_t i = 32; i < levels.size(); ++i) EXPECT_LE(results[i].solvable_share, 0.40 + 1e-9) << "level " << i + 1;
 
     for (size_t i = 0; i < levels.size(); ++i)
         for (size_t j = i + 1; j < levels.size(); ++j)

@@ -49,8 +49,9 @@ struct BoardRendererTest : testing::Test {
     }
     Rgba centre_of_cell(int c, int r) { return pixel_at(target, 50 * c - 13 + 25, 50 * r - 20 + 25); }
     void make_tile_transparent(int value) {
-        ALLEGRO_LOCKED_REGION* region = al_lock_bitmap_region(game_assets.tile_atlas, (value % 4) * 50, (value / 4) * 50,
-                                                               50, 50, ALLEGRO_PIXEL_FORMAT_ABGR_8888, ALLEGRO_LOCK_WRITEONLY);
+        ALLEGRO_LOCKED_REGION* region =
+            al_lock_bitmap_region(game_assets.tile_atlas, (value % 4) * 50, (value / 4) * 50, 50, 50,
+                                  ALLEGRO_PIXEL_FORMAT_ABGR_8888, ALLEGRO_LOCK_WRITEONLY);
         for (int y = 0; y < 50; y++) memset(static_cast<char*>(region->data) + y * region->pitch, 0, 50 * 4);
         al_unlock_bitmap(game_assets.tile_atlas);
         find_invisible_tiles();

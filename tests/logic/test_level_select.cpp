@@ -12,7 +12,7 @@ namespace {
 // u unlocked, l locked, a absent.
 struct StateCase {
     int unlocked;
-    int count;   // level_count: one more than the levels in the file
+    int count;  // level_count: one more than the levels in the file
     std::string states;
 };
 
@@ -57,10 +57,16 @@ TEST(LevelSelect, OnlySolvedAndUnlockedLevelButtonsCanBeHovered) {
         bool hoverable;
     };
     const Case cases[] = {
-        {3, 1, true},   {3, 3, true},   {3, 4, false},  {3, 0, false},
-        {50, 50, true}, {40, 41, false},
+        {3, 1, true},
+        {3, 3, true},
+        {3, 4, false},
+        {3, 0, false},
+        {50, 50, true},
+        {40, 41, false},
         // Codes of other buttons never name a level, however far the player got.
-        {200, HOTSPOT_MENU_LEVELS, false}, {200, HOTSPOT_UNLOCKED_LEVEL, false}, {200, HOTSPOT_INFO, false},
+        {200, HOTSPOT_MENU_LEVELS, false},
+        {200, HOTSPOT_UNLOCKED_LEVEL, false},
+        {200, HOTSPOT_INFO, false},
         {200, 51, false},
     };
     for (const Case& c : cases) {

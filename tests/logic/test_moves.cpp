@@ -18,7 +18,9 @@ void set_board(const std::vector<std::string>& rows) {
         for (size_t c = 0; c < rows[r].size(); c++) {
             int column = c + 1, row = r + 1;
             char cell = rows[r][c];
-            board.floor_layer[column][row] = cell == '#' ? CELL_WALL : (cell == '.' || cell == '*') ? CELL_TARGET : CELL_FLOOR;
+            board.floor_layer[column][row] = cell == '#'                    ? CELL_WALL
+                                             : (cell == '.' || cell == '*') ? CELL_TARGET
+                                                                            : CELL_FLOOR;
             if (cell == '$' || cell == '*') board.object_layer[column][row] = CELL_BOX;
             if (cell == '.' || cell == '*') target_count++;
             if (cell == '@') player_x = 50 * column - 13, player_y = 50 * row - 20;

@@ -38,7 +38,8 @@ TEST(Progress, DefaultsAreStoredAsThirteenShiftedBytes) {
     std::string bytes = folder.read("media/dane.txt");
     const std::string plain = "0.002 2 0 1 1";
     ASSERT_EQ(bytes.size(), 13u);
-    for (size_t i = 0; i < plain.size(); i++) EXPECT_EQ(static_cast<unsigned char>(bytes[i]), (plain[i] + i) % 256) << i;
+    for (size_t i = 0; i < plain.size(); i++)
+        EXPECT_EQ(static_cast<unsigned char>(bytes[i]), (plain[i] + i) % 256) << i;
     EXPECT_FALSE(folder.exists("xh.txt"));
     EXPECT_FALSE(folder.exists("media/dane.txt.new"));
 }

@@ -66,12 +66,19 @@ TEST(ResultProgress, AdvancesLikeAWin) {
 TEST(ResultProgress, PushLineSlotByTheCount) {
     ui_texts.slot[SLOT_PUSH_LINE_ONE] = "-";
     for (int pushes : {2, 3, 4, 22, 23, 104, 1002, 2147483644}) EXPECT_EQ(push_line_slot(pushes), 10) << pushes;
-    for (int pushes : {0, 1, 5, 11, 12, 13, 14, 20, 105, 112, 114, 1012, -2}) EXPECT_EQ(push_line_slot(pushes), 9) << pushes;
+    for (int pushes : {0, 1, 5, 11, 12, 13, 14, 20, 105, 112, 114, 1012, -2})
+        EXPECT_EQ(push_line_slot(pushes), 9) << pushes;
     struct {
         const char* singular;
         int slot;
-    } cases[] = {{"%d push", SLOT_PUSH_LINE_ONE}, {"one: %3d", SLOT_PUSH_LINE_ONE}, {"-", 9}, {"", 9},
-                 {"one push", 9}, {"%d of %d", 9}, {"%s", 9}, {"100%%", 9}};
+    } cases[] = {{"%d push", SLOT_PUSH_LINE_ONE},
+                 {"one: %3d", SLOT_PUSH_LINE_ONE},
+                 {"-", 9},
+                 {"", 9},
+                 {"one push", 9},
+                 {"%d of %d", 9},
+                 {"%s", 9},
+                 {"100%%", 9}};
     for (auto c : cases) {
         ui_texts.slot[SLOT_PUSH_LINE_ONE] = c.singular;
         EXPECT_EQ(push_line_slot(1), c.slot) << c.singular;

@@ -30,8 +30,12 @@ struct SpeedCase {
 
 TEST(StatusBar, SpeedKeyStepsThroughTheTableFromAnyStoredValue) {
     const SpeedCase cases[] = {
-        {0, 0.002f, 1, 0.003f},  {7, 0.0f, 1, 0.003f},    {2, 0.002f, 3, 0.001f}, {3, 0.001f, 4, 0.0f},
-        {4, 0.0f, 1, 0.003f},    {1, 0.003f, 2, 0.002f},
+        {0, 0.002f, 1, 0.003f},
+        {7, 0.0f, 1, 0.003f},
+        {2, 0.002f, 3, 0.001f},
+        {3, 0.001f, 4, 0.0f},
+        {4, 0.0f, 1, 0.003f},
+        {1, 0.003f, 2, 0.002f},
         // Far out of range: the level moves on, the rest stays as it was.
         {-5, 0.0025f, -4, 0.0025f},
     };
@@ -136,7 +140,9 @@ protected:
                 }
         return box;
     }
-    static int width(const ALLEGRO_FONT* font, const std::string& text) { return al_get_text_width(font, text.c_str()); }
+    static int width(const ALLEGRO_FONT* font, const std::string& text) {
+        return al_get_text_width(font, text.c_str());
+    }
 };
 
 const Rgba LABEL{188, 188, 188, 255};
@@ -151,11 +157,11 @@ TEST_F(StatusBarDrawing, TextsSitWhereTheyBelongInTheirColours) {
     struct Case {
         const char* what;
         Rgba colour;
-        int from_x, to_x;                 // the strip searched for it
+        int from_x, to_x;  // the strip searched for it
         const ALLEGRO_FONT* font;
         float x, y;
         int flags;
-        const char* text;                 // as it must read there
+        const char* text;  // as it must read there
     };
     const Case cases[] = {
         {"speed label", LABEL, 0, 300, small, 60, 23, ALLEGRO_ALIGN_LEFT, "Speed:"},
@@ -189,14 +195,14 @@ TEST_F(StatusBarDrawing, TextsSitWhereTheyBelongInTheirColours) {
 TEST_F(StatusBarDrawing, HighlightFollowsTheButtonUnderThePointer) {
     struct Case {
         int code;
-        int x, y;       // a pixel inside the highlight's place
+        int x, y;  // a pixel inside the highlight's place
         Rgba expected;
     };
     const Case cases[] = {
-        {HOTSPOT_NONE, 770, 30, BUTTONS},   {HOTSPOT_INFO, 770, 30, INFO_LIT},
-        {HOTSPOT_INFO, 741, 19, INFO_LIT},  {HOTSPOT_INFO, 740, 19, BUTTONS},
+        {HOTSPOT_NONE, 770, 30, BUTTONS},        {HOTSPOT_INFO, 770, 30, INFO_LIT},
+        {HOTSPOT_INFO, 741, 19, INFO_LIT},       {HOTSPOT_INFO, 740, 19, BUTTONS},
         {HOTSPOT_RESTART, 855, 30, RESTART_LIT}, {HOTSPOT_RESTART, 770, 30, BUTTONS},
-        {HOTSPOT_MENU, 945, 43, MENU_LIT},  {HOTSPOT_MENU, 945, 44, BUTTONS},
+        {HOTSPOT_MENU, 945, 43, MENU_LIT},       {HOTSPOT_MENU, 945, 44, BUTTONS},
         {HOTSPOT_MENU_LEVELS, 770, 30, BUTTONS},
     };
     for (const Case& c : cases) {

@@ -8,8 +8,8 @@ std::span<const Event> after_leave(std::span<const Event> events, std::string_vi
     auto left = std::find_if(events.begin(), events.end(),
                              [&](const Event& e) { return e.kind == Kind::leave && e.text == after; });
     if (left == events.end()) return {};
-    auto next = std::find_if(left + 1, events.end(),
-                             [&](const Event& e) { return e.kind == Kind::enter && e.text == before; });
+    auto next =
+        std::find_if(left + 1, events.end(), [&](const Event& e) { return e.kind == Kind::enter && e.text == before; });
     return {left + 1, next};
 }
 
@@ -20,8 +20,8 @@ std::span<const Event> up_to_flip(std::span<const Event> events, int n) {
 }
 
 int count_calls(std::span<const Event> events, std::string_view op) {
-    return static_cast<int>(
-        std::count_if(events.begin(), events.end(), [&](const Event& e) { return e.kind == Kind::enter && e.text == op; }));
+    return static_cast<int>(std::count_if(events.begin(), events.end(),
+                                          [&](const Event& e) { return e.kind == Kind::enter && e.text == op; }));
 }
 
 void expect_fade(const FadeCase& fade) {

@@ -24,7 +24,7 @@ struct FadeCase {
     int steps;
     std::function<Rgba(int)> tint;
     double rest;
-    int extra_rests = 0;   // rests in the events besides the steps' own
+    int extra_rests = 0;  // rests in the events besides the steps' own
 };
 void expect_fade(const FadeCase& fade);
 

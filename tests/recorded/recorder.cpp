@@ -40,15 +40,15 @@ struct CutOff {
     std::string why;
 };
 
-Run* run = nullptr;              // the run under way, if any
-bool game_ran = false;           // the library's threads are running in this process
-int report_fd = -1;              // in a test's child: the pipe to the test process
+Run* run = nullptr;     // the run under way, if any
+bool game_ran = false;  // the library's threads are running in this process
+int report_fd = -1;     // in a test's child: the pipe to the test process
 void send(int fd, char type, const std::string& file, int line, const std::string& message);
 const Script* script = nullptr;
-double clock_seconds = 0;        // advanced by the rests instead of sleeping
+double clock_seconds = 0;  // advanced by the rests instead of sleeping
 bool audio_installed = false;
 
-std::unordered_set<std::string> strings;   // every text of every event, once
+std::unordered_set<std::string> strings;  // every text of every event, once
 std::map<ALLEGRO_BITMAP*, std::string_view> picture_files;
 struct FakeSample {
     std::string_view file;
@@ -275,8 +275,7 @@ void __wrap_al_draw_bitmap_region(ALLEGRO_BITMAP* bitmap, float sx, float sy, fl
     if (drawing_for_real()) __real_al_draw_bitmap_region(bitmap, sx, sy, sw, sh, dx, dy, flags);
 }
 
-void __real_al_draw_tinted_bitmap_region(ALLEGRO_BITMAP*, ALLEGRO_COLOR, float, float, float, float, float, float,
-                                         int);
+void __real_al_draw_tinted_bitmap_region(ALLEGRO_BITMAP*, ALLEGRO_COLOR, float, float, float, float, float, float, int);
 void __wrap_al_draw_tinted_bitmap_region(ALLEGRO_BITMAP* bitmap, ALLEGRO_COLOR tint, float sx, float sy, float sw,
                                          float sh, float dx, float dy, int flags) {
     if (run) {
@@ -290,8 +289,8 @@ void __real_al_draw_scaled_bitmap(ALLEGRO_BITMAP*, float, float, float, float, f
 void __wrap_al_draw_scaled_bitmap(ALLEGRO_BITMAP* bitmap, float sx, float sy, float sw, float sh, float dx, float dy,
                                   float dw, float dh, int flags) {
     if (run) {
-        Event event = picture_event(bitmap, UNTINTED, sx, sy, sw, sh, dx, dy, sw ? dw / sw : 0, sh ? dh / sh : 0,
-                                    flags);
+        Event event =
+            picture_event(bitmap, UNTINTED, sx, sy, sw, sh, dx, dy, sw ? dw / sw : 0, sh ? dh / sh : 0, flags);
         event.w = dw, event.h = dh;
         record(event);
     }
@@ -333,8 +332,8 @@ void __wrap_al_draw_tinted_rotated_bitmap(ALLEGRO_BITMAP* bitmap, ALLEGRO_COLOR 
 }
 
 void __real_al_draw_scaled_rotated_bitmap(ALLEGRO_BITMAP*, float, float, float, float, float, float, float, int);
-void __wrap_al_draw_scaled_rotated_bitmap(ALLEGRO_BITMAP* bitmap, float cx, float cy, float dx, float dy,
-                                          float xscale, float yscale, float angle, int flags) {
+void __wrap_al_draw_scaled_rotated_bitmap(ALLEGRO_BITMAP* bitmap, float cx, float cy, float dx, float dy, float xscale,
+                                          float yscale, float angle, int flags) {
     if (run) {
         Event event =
             picture_event(bitmap, UNTINTED, 0, 0, width_of(bitmap), height_of(bitmap), dx, dy, xscale, yscale, flags);
@@ -361,18 +360,17 @@ void __wrap_al_draw_tinted_scaled_rotated_bitmap(ALLEGRO_BITMAP* bitmap, ALLEGRO
 
 void __real_al_draw_tinted_scaled_rotated_bitmap_region(ALLEGRO_BITMAP*, float, float, float, float, ALLEGRO_COLOR,
                                                         float, float, float, float, float, float, float, int);
-void __wrap_al_draw_tinted_scaled_rotated_bitmap_region(ALLEGRO_BITMAP* bitmap, float sx, float sy, float sw,
-                                                        float sh, ALLEGRO_COLOR tint, float cx, float cy, float dx,
-                                                        float dy, float xscale, float yscale, float angle,
-                                                        int flags) {
+void __wrap_al_draw_tinted_scaled_rotated_bitmap_region(ALLEGRO_BITMAP* bitmap, float sx, float sy, float sw, float sh,
+                                                        ALLEGRO_COLOR tint, float cx, float cy, float dx, float dy,
+                                                        float xscale, float yscale, float angle, int flags) {
     if (run) {
         Event event = picture_event(bitmap, tint, sx, sy, sw, sh, dx, dy, xscale, yscale, flags);
         event.cx = cx, event.cy = cy, event.angle = angle;
         record(event);
     }
     if (drawing_for_real())
-        __real_al_draw_tinted_scaled_rotated_bitmap_region(bitmap, sx, sy, sw, sh, tint, cx, cy, dx, dy, xscale,
-                                                           yscale, angle, flags);
+        __real_al_draw_tinted_scaled_rotated_bitmap_region(bitmap, sx, sy, sw, sh, tint, cx, cy, dx, dy, xscale, yscale,
+                                                           angle, flags);
 }
 
 // Text -----------------------------------------------------------------------------------
@@ -466,7 +464,9 @@ void __wrap_al_uninstall_audio(void) {
 }
 
 bool __real_al_reserve_samples(int);
-bool __wrap_al_reserve_samples(int count) { return run ? audio_installed && count > 0 : __real_al_reserve_samples(count); }
+bool __wrap_al_reserve_samples(int count) {
+    return run ? audio_installed && count > 0 : __real_al_reserve_samples(count);
+}
 
 ALLEGRO_SAMPLE* __real_al_load_sample(const char*);
 ALLEGRO_SAMPLE* __wrap_al_load_sample(const char* filename) {
@@ -543,13 +543,13 @@ void __wrap_al_destroy_audio_stream(ALLEGRO_AUDIO_STREAM* stream) {
     __real_al_destroy_audio_stream(stream);
 }
 
-#define STREAM_SETTING(name, type, field)                                          \
-    bool __real_al_set_audio_stream_##name(ALLEGRO_AUDIO_STREAM*, type);           \
+#define STREAM_SETTING(name, type, field)                                              \
+    bool __real_al_set_audio_stream_##name(ALLEGRO_AUDIO_STREAM*, type);               \
     bool __wrap_al_set_audio_stream_##name(ALLEGRO_AUDIO_STREAM* stream, type value) { \
-        FakeStream* f = fake(stream);                                              \
-        if (!f) return __real_al_set_audio_stream_##name(stream, value);           \
-        f->field = value;                                                          \
-        return true;                                                               \
+        FakeStream* f = fake(stream);                                                  \
+        if (!f) return __real_al_set_audio_stream_##name(stream, value);               \
+        f->field = value;                                                              \
+        return true;                                                                   \
     }
 STREAM_SETTING(gain, float, gain)
 STREAM_SETTING(pan, float, pan)
@@ -582,7 +582,7 @@ bool __real_al_set_audio_stream_playing(ALLEGRO_AUDIO_STREAM*, bool);
 bool __wrap_al_set_audio_stream_playing(ALLEGRO_AUDIO_STREAM* stream, bool playing) {
     FakeStream* f = fake(stream);
     if (!f) return __real_al_set_audio_stream_playing(stream, playing);
-    if (!f->attached) return false;   // as the library: a stream plays only on a mixer
+    if (!f->attached) return false;  // as the library: a stream plays only on a mixer
     if (run) {
         Event event{playing ? Kind::sample : Kind::stop_samples};
         event.sound = role_of(stream);
@@ -631,11 +631,11 @@ void __wrap_al_get_mouse_state(ALLEGRO_MOUSE_STATE* state) {
 
 // The game's own operations, marked in the recording (marked_functions.def).
 // Only calls from another source file of the game pass through here (see README).
-#define MARKED(mangled, name)          \
-    void __real_##mangled();           \
-    void __wrap_##mangled() {          \
-        Mark mark(name);               \
-        __real_##mangled();            \
+#define MARKED(mangled, name) \
+    void __real_##mangled();  \
+    void __wrap_##mangled() { \
+        Mark mark(name);      \
+        __real_##mangled();   \
     }
 #define BY_HAND(mangled, name)
 #include "marked_functions.def"
@@ -738,7 +738,8 @@ std::vector<Event> only(std::span<const Event> events, Kind kind) {
 }
 
 int count(std::span<const Event> events, Kind kind) {
-    return static_cast<int>(std::count_if(events.begin(), events.end(), [kind](const Event& e) { return e.kind == kind; }));
+    return static_cast<int>(
+        std::count_if(events.begin(), events.end(), [kind](const Event& e) { return e.kind == kind; }));
 }
 
 double rested(std::span<const Event> events) {
@@ -1012,15 +1013,15 @@ void in_fresh_process(const std::function<void()>& body, bool new_folder) {
 // --- messages --------------------------------------------------------------------------
 
 static const char* kind_name(Kind kind) {
-    static const char* names[] = {"frame", "keyboard", "mouse", "rest", "flip", "target", "picture", "text", "line",
-                                  "rectangle", "filled_rectangle", "clear", "sample", "stop_samples", "save", "enter",
-                                  "leave"};
+    static const char* names[] = {
+        "frame",     "keyboard",         "mouse", "rest",   "flip",         "target", "picture", "text", "line",
+        "rectangle", "filled_rectangle", "clear", "sample", "stop_samples", "save",   "enter",   "leave"};
     return names[static_cast<int>(kind)];
 }
 
 static const char* pic_name(Pic pic) {
-    static const char* names[] = {"none", "back_buffer", "screen_buffer", "spare_buffer", "background",
-                                  "result_buffer", "banner", "tile_atlas", "result_picture", "other"};
+    static const char* names[] = {"none",          "back_buffer", "screen_buffer", "spare_buffer",   "background",
+                                  "result_buffer", "banner",      "tile_atlas",    "result_picture", "other"};
     return names[static_cast<int>(pic)];
 }
 
@@ -1037,8 +1038,8 @@ std::string describe(const Event& e) {
                      colour.c_str(), pic_name(e.target));
             break;
         case Kind::text:
-            snprintf(line, sizeof line, "text \"%s\" font %d colour %s at (%g,%g) align %d", std::string(e.text).c_str(),
-                     static_cast<int>(e.font), colour.c_str(), e.x, e.y, e.flags);
+            snprintf(line, sizeof line, "text \"%s\" font %d colour %s at (%g,%g) align %d",
+                     std::string(e.text).c_str(), static_cast<int>(e.font), colour.c_str(), e.x, e.y, e.flags);
             break;
         case Kind::line:
         case Kind::rectangle:
@@ -1054,7 +1055,10 @@ std::string describe(const Event& e) {
         case Kind::leave: snprintf(line, sizeof line, "%s %s", kind_name(e.kind), std::string(e.text).c_str()); break;
         default: snprintf(line, sizeof line, "%s", kind_name(e.kind)); break;
     }
-    return "frame " + (e.frame == START ? std::string("start") : e.frame == QUIT ? std::string("quit") : std::to_string(e.frame)) +
+    return "frame " +
+           (e.frame == START  ? std::string("start")
+            : e.frame == QUIT ? std::string("quit")
+                              : std::to_string(e.frame)) +
            ": " + line;
 }
 

@@ -37,10 +37,10 @@ enum class Font : uint8_t { none, bold_40, bold_26, f22, f18, other };
 enum class Sound : uint8_t { none, build, push, stuck, result, music, other };
 
 enum class Kind : uint8_t {
-    frame,             // the harness begins play frame `frame`
-    keyboard,          // the game polled the keyboard
-    mouse,             // the game polled the mouse
-    rest,              // seconds
+    frame,     // the harness begins play frame `frame`
+    keyboard,  // the game polled the keyboard
+    mouse,     // the game polled the mouse
+    rest,      // seconds
     flip,
     target,            // picture: the new drawing target
     picture,           // a picture drawn (every al_draw_*bitmap* call)
@@ -50,10 +50,10 @@ enum class Kind : uint8_t {
     filled_rectangle,  // x, y to x2, y2, colour
     clear,             // colour
     sample,            // sound, gain, pan, speed, mode (a sample, or the music stream started)
-    stop_samples,      // al_stop_samples (all), al_stop_sample (sound none, flags 1), or the music stream stopped (sound music)
-    save,              // the progress file's bytes right after a save, in text
-    enter,             // a game operation begins: text is its name
-    leave,             // and ends
+    stop_samples,  // al_stop_samples (all), al_stop_sample (sound none, flags 1), or the music stream stopped (sound music)
+    save,          // the progress file's bytes right after a save, in text
+    enter,         // a game operation begins: text is its name
+    leave,         // and ends
 };
 
 // 8-bit components, rounded from the library's floats.
@@ -63,7 +63,7 @@ struct Rgba {
 };
 Rgba rgb(int r, int g, int b);
 Rgba rgba(int r, int g, int b, int a);
-inline const Rgba WHITE = {255, 255, 255, 255};   // the tint of an untinted picture
+inline const Rgba WHITE = {255, 255, 255, 255};  // the tint of an untinted picture
 
 // Play frames are numbered from 0; the start and quit sequences get these.
 constexpr int START = -1;
@@ -72,24 +72,24 @@ constexpr int QUIT = INT_MAX;
 struct Event {
     explicit Event(Kind k = Kind::frame) : kind(k) {}
     Kind kind;
-    Pic picture = Pic::none;    // picture: the one drawn; target: the new target
-    Pic target = Pic::none;     // every drawing event: the target it went to
+    Pic picture = Pic::none;  // picture: the one drawn; target: the new target
+    Pic target = Pic::none;   // every drawing event: the target it went to
     Font font = Font::none;
     Sound sound = Sound::none;
-    int frame = START;          // the play frame it happened in (sub-loops included)
-    float sx = 0, sy = 0, sw = 0, sh = 0;  // picture: source region
-    float x = 0, y = 0;          // picture: destination corner; text: anchor; shapes: first corner
-    float w = 0, h = 0;          // picture: size as drawn (source size times scale)
-    float x2 = 0, y2 = 0;        // line and rectangles: second corner
+    int frame = START;                          // the play frame it happened in (sub-loops included)
+    float sx = 0, sy = 0, sw = 0, sh = 0;       // picture: source region
+    float x = 0, y = 0;                         // picture: destination corner; text: anchor; shapes: first corner
+    float w = 0, h = 0;                         // picture: size as drawn (source size times scale)
+    float x2 = 0, y2 = 0;                       // line and rectangles: second corner
     float scale_x = 1, scale_y = 1, angle = 0;  // picture: as drawn; cx, cy its centre
     float cx = 0, cy = 0;
-    Rgba colour;                 // picture: tint (WHITE untinted); text, shapes, clear: colour
-    int flags = 0;               // picture: flip flags; text: alignment
+    Rgba colour;    // picture: tint (WHITE untinted); text, shapes, clear: colour
+    int flags = 0;  // picture: flip flags; text: alignment
     float thickness = 0;
-    double seconds = 0;          // rest
+    double seconds = 0;  // rest
     float gain = 0, pan = 0, speed = 0;
-    int mode = 0;                // sample: ALLEGRO_PLAYMODE
-    std::string_view text;       // text drawn; picture or sample: its file; enter/leave: operation; save: bytes
+    int mode = 0;           // sample: ALLEGRO_PLAYMODE
+    std::string_view text;  // text drawn; picture or sample: its file; enter/leave: operation; save: bytes
     int clip_x = 0, clip_y = 0, clip_w = 0, clip_h = 0;  // drawing events: the target's clipping rectangle
 };
 
@@ -109,23 +109,23 @@ struct Script {
     Input input{};                                  // nothing held when empty
     std::function<bool(const Event&)> keep{};       // events to store; all when empty
     std::function<void(const Run&)> before_flip{};  // e.g. to capture the back buffer (with draw)
-    bool draw = false;                            // draw and flip for real
-    bool sound_device = true;                     // false: the game finds no audio
-    long max_polls = 500'000;                     // keyboard polls before the run is cut off
+    bool draw = false;                              // draw and flip for real
+    bool sound_device = true;                       // false: the game finds no audio
+    long max_polls = 500'000;                       // keyboard polls before the run is cut off
     int max_frames = 200'000;
 };
 
 struct Run {
     std::vector<Event> events;
-    int frame = START;            // the play frame under way
+    int frame = START;  // the play frame under way
     int frames_played = 0;
     long keyboard_polls = 0;
     long mouse_polls = 0;
-    int polls_in_frame = 0;       // keyboard polls since this frame began (1 = the frame's own)
+    int polls_in_frame = 0;  // keyboard polls since this frame began (1 = the frame's own)
     Kind polling = Kind::keyboard;
     std::vector<std::string_view> inside;  // game operations under way, outermost first
-    bool finished = false;        // the quit sequence returned
-    std::string cut_off;          // why the run was stopped early, if it was
+    bool finished = false;                 // the quit sequence returned
+    std::string cut_off;                   // why the run was stopped early, if it was
 
     // True while the named operation (see README) is under way.
     bool in(std::string_view op) const;

@@ -15,7 +15,7 @@
 namespace recorded {
 
 const std::map<int, std::string> RESULT_TEXTS = {
-    {6, "Well done!"},          {7, "Level %d solved"},  {8, "All %d levels solved"}, {9, "Pushes: %d"},
+    {6, "Well done!"},        {7, "Level %d solved"},    {8, "All %d levels solved"}, {9, "Pushes: %d"},
     {10, "Pushes (few): %d"}, {11, "ENTER: next level"}, {12, "ENTER: the end"},
 };
 
@@ -87,8 +87,7 @@ Input win_levels(std::map<int, int> spare_pushes, int enter_key) {
 
 Input in_play(int key, int from) {
     return [=](const Run& r, Held& held) {
-        if (r.polling == Kind::keyboard && r.frame >= from && r.frame != QUIT && r.polls_in_frame == 1)
-            held.press(key);
+        if (r.polling == Kind::keyboard && r.frame >= from && r.frame != QUIT && r.polls_in_frame == 1) held.press(key);
     };
 }
 

@@ -42,9 +42,9 @@ constexpr size_t RESULT_SLIDE_PASSES = 250;
 
 // One call of the result screen, cut into its parts.
 struct ResultScreen {
-    std::span<const Event> entry;                   // before the first pass of the slide-in
-    std::vector<std::span<const Event>> slide;      // the slide-in's passes, each after its keyboard read
-    std::vector<std::span<const Event>> passes;     // the loop's passes, each from its keyboard read on
+    std::span<const Event> entry;                // before the first pass of the slide-in
+    std::vector<std::span<const Event>> slide;   // the slide-in's passes, each after its keyboard read
+    std::vector<std::span<const Event>> passes;  // the loop's passes, each from its keyboard read on
     std::span<const Event> all;
 };
 ResultScreen result_screen(const Run& run, int nth = 0);

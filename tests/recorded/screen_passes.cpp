@@ -44,9 +44,8 @@ std::vector<std::span<const Event>> passes(std::span<const Event> events) {
 }
 
 std::span<const Event> menu_only(std::span<const Event> menu) {
-    auto selection = std::find_if(menu.begin(), menu.end(), [](const Event& e) {
-        return e.kind == Kind::enter && e.text == "select_level";
-    });
+    auto selection = std::find_if(menu.begin(), menu.end(),
+                                  [](const Event& e) { return e.kind == Kind::enter && e.text == "select_level"; });
     return {menu.begin(), selection};
 }
 

@@ -138,8 +138,7 @@ RECORDED_TEST(Assets, BoxTilePaintedIntoTheAtlas) {
 // Every cue from its file: the build-up's tick, the push and the stuck cue
 // (two samples of one file) and the result chime.
 RECORDED_TEST(Assets, EveryCueFromItsFile) {
-    Run run = play({.input = together({hold(ALLEGRO_KEY_RIGHT, 0, 0),
-                                       [](const Run& r, Held& held) {
+    Run run = play({.input = together({hold(ALLEGRO_KEY_RIGHT, 0, 0), [](const Run& r, Held& held) {
                                            if (r.in("show_result")) held.press(ALLEGRO_KEY_ESCAPE);
                                        }})});
     std::map<Sound, std::set<std::string>> files;

@@ -33,8 +33,8 @@ RECORDED_TEST(BuildUp, EveryCellFlipsDrawnCellsRestAndTick) {
     ASSERT_FALSE(build.empty());
     // The background goes into the screen buffer before its fade-in.
     auto before_fade = up_to_flip(build, 1);
-    auto background = std::find_if(before_fade.begin(), before_fade.end(),
-                                   [](const Event& e) { return e.kind == Kind::picture; });
+    auto background =
+        std::find_if(before_fade.begin(), before_fade.end(), [](const Event& e) { return e.kind == Kind::picture; });
     ASSERT_NE(background, before_fade.end());
     EXPECT_EQ(background->picture, Pic::background);
     EXPECT_EQ(background->text, "media/mar1.jpg");

@@ -12,8 +12,10 @@ namespace {
 
 std::string step(const Event& e) {
     switch (e.kind) {
-        case Kind::target: return e.picture == Pic::screen_buffer ? "onto screen buffer"
-                                  : e.picture == Pic::back_buffer ? "onto back buffer" : "onto other";
+        case Kind::target:
+            return e.picture == Pic::screen_buffer ? "onto screen buffer"
+                   : e.picture == Pic::back_buffer ? "onto back buffer"
+                                                   : "onto other";
         case Kind::picture:
             return e.picture == Pic::tile_atlas ? "tile" : e.picture == Pic::screen_buffer ? "show" : "other picture";
         case Kind::rest: return "rest";

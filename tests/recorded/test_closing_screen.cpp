@@ -18,7 +18,7 @@ namespace {
 
 // Levels 31 to 40 won in one run, each with its own push count; the counts
 // of 104 and 23 take the spare box up and back 51 and 10 times.
-const std::map<int, int> CHAIN_PUSHES = {{31, 0}, {32, 1}, {33, 2},  {34, 3},   {35, 4},
+const std::map<int, int> CHAIN_PUSHES = {{31, 0}, {32, 1},  {33, 2},  {34, 3},   {35, 4},
                                          {36, 5}, {37, 11}, {38, 12}, {39, 104}, {40, 23}};
 const std::map<int, int> CHAIN_SPARE = {{39, 51}, {40, 10}};
 
@@ -322,12 +322,22 @@ RECORDED_TEST(ClosingScreen, ReachedFromTheEdgesOfTheLevelFile) {
         bool without_picture;  // the level won last has no background picture
     };
     const Case cases[] = {
-        {"level 41, the last, without a picture", 41, "0.002 2 0 40 40", win_levels(),
+        {"level 41, the last, without a picture",
+         41,
+         "0.002 2 0 40 40",
+         win_levels(),
          {"Level 40 solved", "All 41 levels solved"},
-         {"0.002 2 0 40 40", "0.002 2 0 41 41", "0.002 2 0 41 41", "0.002 2 0 42 42", "0.002 2 0 1 0"}, true, true},
-        {"level 5 of a two-level file", 2, "0.002 2 0 5 5", enter_only,
+         {"0.002 2 0 40 40", "0.002 2 0 41 41", "0.002 2 0 41 41", "0.002 2 0 42 42", "0.002 2 0 1 0"},
+         true,
+         true},
+        {"level 5 of a two-level file",
+         2,
+         "0.002 2 0 5 5",
+         enter_only,
          {""},
-         {"0.002 2 0 5 5", "0.002 2 0 6 6", "0.002 2 0 1 0"}, false, false},
+         {"0.002 2 0 5 5", "0.002 2 0 6 6", "0.002 2 0 1 0"},
+         false,
+         false},
     };
     for (const Case& c : cases) {
         in_fresh_process([&c] {

@@ -21,12 +21,10 @@ std::vector<std::string_view> entered(std::span<const Event> events) {
 
 // Every handle the game owns: a switch that re-creates any of them changes this.
 std::vector<const void*> handles() {
-    return {game_assets.display,      game_assets.screen_buffer, game_assets.spare_buffer,
-            game_assets.background,   game_assets.result_buffer, game_assets.banner,
-            game_assets.tile_atlas,   game_assets.result_picture, game_assets.font_bold_40,
-            game_assets.font_bold_26, game_assets.font_22,        game_assets.font_18,
-            game_assets.sample_build, game_assets.sample_push,    game_assets.sample_stuck,
-            game_assets.sample_result};
+    return {game_assets.display,       game_assets.screen_buffer, game_assets.spare_buffer, game_assets.background,
+            game_assets.result_buffer, game_assets.banner,        game_assets.tile_atlas,   game_assets.result_picture,
+            game_assets.font_bold_40,  game_assets.font_bold_26,  game_assets.font_22,      game_assets.font_18,
+            game_assets.sample_build,  game_assets.sample_push,   game_assets.sample_stuck, game_assets.sample_result};
 }
 
 struct Place {
@@ -69,10 +67,8 @@ RECORDED_TEST(DisplayMode, F12SwitchesTheSameDisplayInsideTheFrame) {
     // No wait for the release: held in two frames, it switches there and back.
     // Full screen is the window on the whole monitor (this server's is 1024 x
     // 768); back in the window, its size and place are the player's again.
-    EXPECT_EQ(places, (std::vector<Place>{{0, 30, 40, 800, 600},
-                                          {1, 0, 0, 1024, 768},
-                                          {0, 30, 40, 800, 600},
-                                          {1, 0, 0, 1024, 768}}));
+    EXPECT_EQ(places, (std::vector<Place>{
+                          {0, 30, 40, 800, 600}, {1, 0, 0, 1024, 768}, {0, 30, 40, 800, 600}, {1, 0, 0, 1024, 768}}));
     EXPECT_EQ(same_handles, 4);
     EXPECT_FALSE(file_exists("ekran.png"));
 

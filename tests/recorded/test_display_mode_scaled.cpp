@@ -32,10 +32,10 @@ RECORDED_TEST(DisplayScaled, PictureScaledWithBarsAndPointerMappedBack) {
         int game_x, game_y;  // in the game's pixels
         int code;
     } cases[] = {
-        {200, 0, 0, 0, 0},             {199, 300, -1, 256, 0},      // the left bar
-        {1399, 899, 1023, 767, 0},     {1400, 450, 1024, 384, 0},   // the right bar
-        {1072, 25, 744, 21, 101},      {1071, 25, 743, 21, 0},      // the info button's left edge
-        {1308, 34, 945, 29, 103},      {1290, 45, 930, 38, 0},      // the menu button, and below it
+        {200, 0, 0, 0, 0},         {199, 300, -1, 256, 0},     // the left bar
+        {1399, 899, 1023, 767, 0}, {1400, 450, 1024, 384, 0},  // the right bar
+        {1072, 25, 744, 21, 101},  {1071, 25, 743, 21, 0},     // the info button's left edge
+        {1308, 34, 945, 29, 103},  {1290, 45, 930, 38, 0},     // the menu button, and below it
     };
     const int n = std::size(cases), first = 3;
     struct Seen {
@@ -92,22 +92,24 @@ RECORDED_TEST(DisplayScaled, PictureScaledWithBarsAndPointerMappedBack) {
 // window that is the picture between the bars, brought back to 1024 x 768.
 // Drawn for real: the library refuses some copies from the back buffer.
 RECORDED_TEST(DisplayScaled, ResultScreenCopiesThePictureAlone) {
-    Run run = play({.input = [&](const Run& r, Held& held) {
-                        widen_at_frame_one(r);
-                        if (r.polling != Kind::keyboard) return;
-                        if (r.in("show_result")) return held.press(ALLEGRO_KEY_ESCAPE);
-                        if (r.frame >= 3) held.press(ALLEGRO_KEY_RIGHT);
-                    },
+    Run run = play({.input =
+                        [&](const Run& r, Held& held) {
+                            widen_at_frame_one(r);
+                            if (r.polling != Kind::keyboard) return;
+                            if (r.in("show_result")) return held.press(ALLEGRO_KEY_ESCAPE);
+                            if (r.frame >= 3) held.press(ALLEGRO_KEY_RIGHT);
+                        },
                     .draw = true});
     ASSERT_EQ(run.calls("show_result"), 1);
     auto drawn = only(run.during("show_result"), Kind::picture);
-    auto from_back = std::find_if(drawn.begin(), drawn.end(), [](const Event& e) { return e.picture == Pic::back_buffer; });
+    auto from_back =
+        std::find_if(drawn.begin(), drawn.end(), [](const Event& e) { return e.picture == Pic::back_buffer; });
     ASSERT_NE(from_back, drawn.end());
     // The picture alone, as it stands, into a copy of its size; that copy
     // scaled into the screen buffer.
-    EXPECT_EQ((std::vector<float>{from_back->sx, from_back->sy, from_back->sw, from_back->sh, from_back->w,
-                                  from_back->h}),
-              (std::vector<float>{200, 0, 1200, 900, 1200, 900}));
+    EXPECT_EQ(
+        (std::vector<float>{from_back->sx, from_back->sy, from_back->sw, from_back->sh, from_back->w, from_back->h}),
+        (std::vector<float>{200, 0, 1200, 900, 1200, 900}));
     ASSERT_NE(from_back + 1, drawn.end());
     const Event& scaled = *(from_back + 1);
     EXPECT_EQ(scaled.target, Pic::screen_buffer);

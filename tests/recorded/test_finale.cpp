@@ -160,7 +160,7 @@ public:
 
     int heading = -1;
     int passes = 0;
-    std::vector<PassView> views;   // views[p - 1] for pass p
+    std::vector<PassView> views;  // views[p - 1] for pass p
     std::vector<std::string> mismatches;
     bool captured_before_closing = false;
     int whole_passes = 0;
@@ -343,8 +343,7 @@ Input after_the_run(int key = 0) {
 
 Input on_finale_pass(int key, std::function<bool(int)> pass_holds) {
     return [=](const Run& r, Held& held) {
-        if (r.polling == Kind::keyboard && r.in("show_result") && pass_holds(result_pass(r)))
-            held.press(key);
+        if (r.polling == Kind::keyboard && r.in("show_result") && pass_holds(result_pass(r))) held.press(key);
     };
 }
 
@@ -380,13 +379,13 @@ RECORDED_TEST(Finale, CounterRunsToTheEndByItself) {
         int frame_t;  // -1: no growing frame
         float thickness;
     } anchors[] = {
-        {1, 0, 0, 1300, -1, 0},         {31, 0, 0, 1300, -1, 0},         {32, 0, 1, 1300, -1, 0},
-        {208, 0, 5, 1300, -1, 0},        {869, 0, 21, 1300, -1, 0},      {870, 1, 21, 1300, -1, 0},
-        {1739, 1, 43, 1300, -1, 0},      {1740, 2, 43, 1300, 0, 10},     {1750, 2, 43, 1300, 1, 10},
-        {3479, 3, 87, 1300, 86, -7},     {3480, 4, 87, 1299, 0, 10},     {10'208, 11, 255, -1, -2, 0},
-        {31'160, 35, 255, -500, -2, 0},  {31'175, 35, 255, 1300, -2, 0}, {74'820, 86, 255, 264, 0, 10},
-        {85'008, 97, 0, -1, -2, 0},      {86'999, 99, 0, 1274, 86, -7},  {87'000, 100, 0, 1274, -1, 0},
-        {89'609, 102, 0, 1104, -1, 0},   {89'610, 103, 0, 1104, -1, 0},
+        {1, 0, 0, 1300, -1, 0},         {31, 0, 0, 1300, -1, 0},        {32, 0, 1, 1300, -1, 0},
+        {208, 0, 5, 1300, -1, 0},       {869, 0, 21, 1300, -1, 0},      {870, 1, 21, 1300, -1, 0},
+        {1739, 1, 43, 1300, -1, 0},     {1740, 2, 43, 1300, 0, 10},     {1750, 2, 43, 1300, 1, 10},
+        {3479, 3, 87, 1300, 86, -7},    {3480, 4, 87, 1299, 0, 10},     {10'208, 11, 255, -1, -2, 0},
+        {31'160, 35, 255, -500, -2, 0}, {31'175, 35, 255, 1300, -2, 0}, {74'820, 86, 255, 264, 0, 10},
+        {85'008, 97, 0, -1, -2, 0},     {86'999, 99, 0, 1274, 86, -7},  {87'000, 100, 0, 1274, -1, 0},
+        {89'609, 102, 0, 1104, -1, 0},  {89'610, 103, 0, 1104, -1, 0},
     };
     for (auto a : anchors) {
         SCOPED_TRACE("pass " + std::to_string(a.pass));
@@ -428,24 +427,42 @@ RECORDED_TEST(Finale, EnterPadEnterAndEscape) {
         const char* what;
         int key;
         std::function<bool(int)> holds;
-        int end_pass;               // 0: no end of the run
-        size_t passes_after;        // passes of the loop after the closing screen
+        int end_pass;         // 0: no end of the run
+        size_t passes_after;  // passes of the loop after the closing screen
         std::vector<std::string> saves;
         Input also = {};
-        bool leaves = true;         // the last pass after the closing screen leads on to level 1
+        bool leaves = true;                  // the last pass after the closing screen leads on to level 1
         std::set<size_t> drawn_after = {0};  // passes after it that draw (the first, or a key held)
     };
     const Case cases[] = {
-        {"ENTER from pass 3 on", ALLEGRO_KEY_ENTER, [](int p) { return p >= 3; }, 3, 1,
+        {"ENTER from pass 3 on",
+         ALLEGRO_KEY_ENTER,
+         [](int p) { return p >= 3; },
+         3,
+         1,
          {"0.002 2 0 40 39", "0.002 2 0 41 40", "0.002 2 0 1 0"}},
-        {"PAD_ENTER on pass 3, again from pass 10", ALLEGRO_KEY_PAD_ENTER, [](int p) { return p == 3 || p >= 10; }, 3,
-         7, {"0.002 2 0 40 39", "0.002 2 0 41 40", "0.002 2 0 1 0"}},
+        {"PAD_ENTER on pass 3, again from pass 10",
+         ALLEGRO_KEY_PAD_ENTER,
+         [](int p) { return p == 3 || p >= 10; },
+         3,
+         7,
+         {"0.002 2 0 40 39", "0.002 2 0 41 40", "0.002 2 0 1 0"}},
         // ESC quits with the progress the closing screen would leave: a new run next time.
-        {"ESC from pass 3", ALLEGRO_KEY_ESCAPE, [](int p) { return p >= 3; }, 0, 0,
+        {"ESC from pass 3",
+         ALLEGRO_KEY_ESCAPE,
+         [](int p) { return p >= 3; },
+         0,
+         0,
          {"0.002 2 0 40 39", "0.002 2 0 41 40", "0.002 2 0 1 0"}},
-        {"ENTER on pass 3, ESC from pass 6", ALLEGRO_KEY_ENTER, [](int p) { return p == 3; }, 3, 3,
+        {"ENTER on pass 3, ESC from pass 6",
+         ALLEGRO_KEY_ENTER,
+         [](int p) { return p == 3; },
+         3,
+         3,
          {"0.002 2 0 40 39", "0.002 2 0 41 40", "0.002 2 0 1 0"},
-         on_finale_pass(ALLEGRO_KEY_ESCAPE, [](int p) { return p >= 6; }), false, {0, 2}},
+         on_finale_pass(ALLEGRO_KEY_ESCAPE, [](int p) { return p >= 6; }),
+         false,
+         {0, 2}},
     };
     for (const Case& c : cases) {
         in_fresh_process([&c] {
@@ -463,8 +480,8 @@ RECORDED_TEST(Finale, EnterPadEnterAndEscape) {
             std::vector<std::string> lines;
             for (const Event& e : only(screen.entry, Kind::text))
                 if (e.font == Font::f22) lines.push_back(std::string(e.text) + " " + rgba_text(e.colour));
-            EXPECT_EQ(lines, (std::vector<std::string>{"All 40 levels solved 200,200,111,255", "Pushes: 1 120,180,180,255",
-                                                       "ENTER: the end 222,222,222,255"}));
+            EXPECT_EQ(lines, (std::vector<std::string>{"All 40 levels solved 200,200,111,255",
+                                                       "Pushes: 1 120,180,180,255", "ENTER: the end 222,222,222,255"}));
             auto samples = only(run.during("show_result"), Kind::sample);
             ASSERT_EQ(samples.size(), 1u) << "the chime, and no music before count 1";
             EXPECT_EQ(samples[0].sound, Sound::result);
@@ -498,11 +515,12 @@ RECORDED_TEST(Finale, EnterPadEnterAndEscape) {
                 for (const Event& e : passes[p])
                     if (e.kind != Kind::keyboard) got.push_back(sig(e));
                 if (c.drawn_after.count(p))
-                    EXPECT_EQ(got, (std::vector<std::string>{sig(picture(Pic::spare_buffer, 0, 0)), "rest 0.002000",
-                                                             "flip"}))
+                    EXPECT_EQ(
+                        got, (std::vector<std::string>{sig(picture(Pic::spare_buffer, 0, 0)), "rest 0.002000", "flip"}))
                         << "pass " << p << " after the closing screen";
                 else
-                    EXPECT_EQ(got, (std::vector<std::string>{"rest 0.010000"})) << "pass " << p << " after the closing screen";
+                    EXPECT_EQ(got, (std::vector<std::string>{"rest 0.010000"}))
+                        << "pass " << p << " after the closing screen";
             }
             if (!c.leaves) {
                 // ESC there returns at once too: nothing faded or loaded, the game quits.

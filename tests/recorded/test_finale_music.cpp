@@ -29,11 +29,12 @@ Run finale_run(int sound_off, bool sound_device) {
                                if (r.polling == Kind::keyboard && r.in("show_result") && go_on)
                                    held.press(ALLEGRO_KEY_ENTER);
                            }}),
-        .keep = [&go_on](const Event& e) {
-            if (is_music(e, Kind::sample) || (is_counter(e) && e.text == "2 / 100")) go_on = true;
-            return e.kind == Kind::sample || e.kind == Kind::stop_samples || is_counter(e) ||
-                   e.kind == Kind::enter || e.kind == Kind::leave;
-        },
+        .keep =
+            [&go_on](const Event& e) {
+                if (is_music(e, Kind::sample) || (is_counter(e) && e.text == "2 / 100")) go_on = true;
+                return e.kind == Kind::sample || e.kind == Kind::stop_samples || is_counter(e) ||
+                       e.kind == Kind::enter || e.kind == Kind::leave;
+            },
         .sound_device = sound_device,
     });
 }

@@ -50,8 +50,8 @@ RECORDED_TEST(FrameRules, SolvedInTheFrameTheLastBoxLands) {
 }
 
 RECORDED_TEST(FrameRules, RestartInTheLandingFrameStillCountsAsSolved) {
-    Run run = play({.input = together({hold(ALLEGRO_KEY_RIGHT, 0, 0), hold(ALLEGRO_KEY_R, 49, 49),
-                                       leave_result_with_escape()})});
+    Run run = play(
+        {.input = together({hold(ALLEGRO_KEY_RIGHT, 0, 0), hold(ALLEGRO_KEY_R, 49, 49), leave_result_with_escape()})});
     auto landing = run.frame_events(49);
     auto load = std::find_if(landing.begin(), landing.end(),
                              [](const Event& e) { return e.kind == Kind::enter && e.text == "load_level"; });

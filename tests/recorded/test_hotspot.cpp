@@ -25,9 +25,9 @@ RECORDED_TEST(Hotspot, TopBarButtonEdges) {
         Pointer pointer;
         int code;
     } cases[] = {
-        {{744, 21}, 101}, {{795, 37}, 101}, {{743, 21}, 0},   {{744, 20}, 0},   {{796, 37}, 0},
-        {{795, 38}, 0},   {{818, 21}, 102}, {{896, 37}, 102}, {{817, 30}, 0},   {{897, 30}, 0},
-        {{917, 21}, 103}, {{975, 37}, 103}, {{916, 30}, 0},   {{976, 30}, 0},   {{975, 38}, 0},
+        {{744, 21}, 101}, {{795, 37}, 101}, {{743, 21}, 0},   {{744, 20}, 0}, {{796, 37}, 0},
+        {{795, 38}, 0},   {{818, 21}, 102}, {{896, 37}, 102}, {{817, 30}, 0}, {{897, 30}, 0},
+        {{917, 21}, 103}, {{975, 37}, 103}, {{916, 30}, 0},   {{976, 30}, 0}, {{975, 38}, 0},
     };
     const int n = std::size(cases);
     // Frame k polls the pointer of case k; frame k + 1 shows what it hit.
@@ -44,7 +44,8 @@ RECORDED_TEST(Hotspot, TopBarButtonEdges) {
         while (frame > 0 && count(run.frame_events(frame), Kind::flip) == 0) frame--;
         int lit = 0;
         for (const Event& e : only(run.frame_events(frame), Kind::picture))
-            if (e.picture == Pic::tile_atlas && e.sy == 205) lit = e.sx == 10 ? 101 : e.sx == 80 ? 102 : e.sx == 180 ? 103 : -1;
+            if (e.picture == Pic::tile_atlas && e.sy == 205)
+                lit = e.sx == 10 ? 101 : e.sx == 80 ? 102 : e.sx == 180 ? 103 : -1;
         return lit;
     };
     for (int k = 0; k < n; k++) {
@@ -67,28 +68,43 @@ RECORDED_TEST(Hotspot, GridAndLatestLevelButtonEdges) {
         Pointer pointer;
         int code;  // as the selection shows it: 1 to 50, 99, or 0 for none
     } cases[] = {
-        {{520, 190}, 1},  {{945, 190}, 0},  // right of the last column
-        {{920, 320}, 50}, {{900, 320}, 0},  // between columns 8 and 9
-        {{520, 324}, 41}, {{650, 310}, 44},  // right of the menu rows
-        {{520, 310}, 0},                     // the menu row wins over 41; not a level here
-        {{539, 206}, 1},  {{540, 206}, 0},  {{546, 181}, 2},
+        {{520, 190}, 1},
+        {{945, 190}, 0},  // right of the last column
+        {{920, 320}, 50},
+        {{900, 320}, 0},  // between columns 8 and 9
+        {{520, 324}, 41},
+        {{650, 310}, 44},  // right of the menu rows
+        {{520, 310}, 0},   // the menu row wins over 41; not a level here
+        {{539, 206}, 1},
+        {{540, 206}, 0},
+        {{546, 181}, 2},
         // A button's top row and left column are not its own (tried with level 2 previewed, so 1 would show).
-        {{520, 180}, 0},  {{500, 190}, 0},  {{520, 207}, 0},  {{501, 181}, 1},
-        {{636, 438}, 99}, {{636, 437}, 0},  {{762, 450}, 0},  {{761, 460}, 99}, {{761, 461}, 0},
+        {{520, 180}, 0},
+        {{500, 190}, 0},
+        {{520, 207}, 0},
+        {{501, 181}, 1},
+        {{636, 438}, 99},
+        {{636, 437}, 0},
+        {{762, 450}, 0},
+        {{761, 460}, 99},
+        {{761, 461}, 0},
     };
     const int n = std::size(cases);
     Run run = play({.input = together({
                         [](const Run& r, Held&) {
                             if (r.frame == 0) unlocked_level = 50;
                         },
-                        through_menu([](int pass, Held& held) { if (pass == 0) held.press(ALLEGRO_KEY_W); },
-                                     [&](int pass, Held& held) {
-                                         if (pass < n) {
-                                             held.mouse_x = cases[pass].pointer.x;
-                                             held.mouse_y = cases[pass].pointer.y;
-                                         }
-                                         if (pass == n) held.press(ALLEGRO_KEY_ESCAPE);
-                                     }),
+                        through_menu(
+                            [](int pass, Held& held) {
+                                if (pass == 0) held.press(ALLEGRO_KEY_W);
+                            },
+                            [&](int pass, Held& held) {
+                                if (pass < n) {
+                                    held.mouse_x = cases[pass].pointer.x;
+                                    held.mouse_y = cases[pass].pointer.y;
+                                }
+                                if (pass == n) held.press(ALLEGRO_KEY_ESCAPE);
+                            }),
                     })});
     auto cut = passes(run.during("select_level"));
     ASSERT_EQ(cut.size(), n + 1u);

@@ -110,9 +110,9 @@ RECORDED_TEST(InfoPanel, RowByRow) {
 RECORDED_TEST(InfoPanel, ShownWhileIOrItsButtonIsHeld) {
     struct Case {
         const char* what;
-        int key;                // held in frames 1 to 3 of the case
-        int buttons;            // with the pointer on the info button in frames 1 to 3
-        std::vector<int> shown; // frames of the case with the panel
+        int key;                 // held in frames 1 to 3 of the case
+        int buttons;             // with the pointer on the info button in frames 1 to 3
+        std::vector<int> shown;  // frames of the case with the panel
     } cases[] = {
         {"I", ALLEGRO_KEY_I, 0, {1, 2, 3}},
         // The hit test sees the pointer of the frame before.

@@ -90,7 +90,7 @@ RECORDED_TEST(LevelFile, LevelCountFromTheSize) {
         const char* line;
     } cases[] = {
         {29 + 1044 * 40, "40 levels"},
-        {2 * 1042, "2 levels"},      // one whole record and most of a second
+        {2 * 1042, "2 levels"},  // one whole record and most of a second
         {2 * 1042 - 1, "1 levels"},
     };
     for (const Case& c : cases) {

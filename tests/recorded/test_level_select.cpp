@@ -23,7 +23,11 @@ struct Pointer {
 
 // Enters the selection with W in the menu's first pass; `selection` drives its passes.
 Input into_selection(PassInput selection) {
-    return through_menu([](int pass, Held& held) { if (pass == 0) held.press(ALLEGRO_KEY_W); }, std::move(selection));
+    return through_menu(
+        [](int pass, Held& held) {
+            if (pass == 0) held.press(ALLEGRO_KEY_W);
+        },
+        std::move(selection));
 }
 
 // The selection's own drawing, one line per event, for comparison in order.
@@ -112,7 +116,8 @@ RECORDED_TEST(LevelSelection, ButtonsByState) {
                     expected.push_back(line);
                 }
             }
-            for (const char* slot : {"slot 1' light font 4 at 720,150 align 1", "slot 2' light font 4 at 720,442 align 1"})
+            for (const char* slot :
+                 {"slot 1' light font 4 at 720,150 align 1", "slot 2' light font 4 at 720,442 align 1"})
                 expected.push_back("text '" + std::string(slot));
             expected.push_back("frame 655,438-785,463 dark 2");
 
@@ -129,9 +134,9 @@ RECORDED_TEST(LevelSelection, PreviewFollowsThePointerAndLoadsOnlyOnChange) {
     struct Case {
         const char* what;
         Pointer pointer;
-        int previewed;   // the level previewed after the pass that sees this pointer
-        int hovered;     // the button framed in that pass, 0 for none
-        bool latest;     // the latest-level button lit
+        int previewed;      // the level previewed after the pass that sees this pointer
+        int hovered;        // the button framed in that pass, 0 for none
+        bool latest;        // the latest-level button lit
         bool drawn = true;  // false: what the pass would draw is on screen already
     } cases[] = {
         {"button 1", {520, 190}, 1, 1, false},
@@ -159,9 +164,9 @@ RECORDED_TEST(LevelSelection, PreviewFollowsThePointerAndLoadsOnlyOnChange) {
                     })});
     auto selection = run.during("select_level");
     // Entered on the current level: loaded and drawn for the preview before the first pass.
-    auto set_up = selection.first(std::find_if(selection.begin(), selection.end(),
-                                               [](const Event& e) { return e.kind == Kind::keyboard; }) -
-                                  selection.begin());
+    auto set_up = selection.first(
+        std::find_if(selection.begin(), selection.end(), [](const Event& e) { return e.kind == Kind::keyboard; }) -
+        selection.begin());
     EXPECT_EQ(count_calls(set_up, "load_level"), 1);
     EXPECT_FALSE(events_of(set_up, Kind::target, Pic::spare_buffer).empty());
 
@@ -179,7 +184,8 @@ RECORDED_TEST(LevelSelection, PreviewFollowsThePointerAndLoadsOnlyOnChange) {
         if (!c.drawn) {
             std::vector<Kind> kinds;
             for (const Event& e : pass) kinds.push_back(e.kind);
-            EXPECT_EQ(kinds, (std::vector<Kind>{Kind::mouse, Kind::rest, Kind::keyboard}));  // the next pass reads first
+            EXPECT_EQ(kinds,
+                      (std::vector<Kind>{Kind::mouse, Kind::rest, Kind::keyboard}));  // the next pass reads first
             EXPECT_NEAR(only(pass, Kind::rest).at(0).seconds, 0.01, 1e-9);
             continue;
         }

@@ -117,7 +117,8 @@ RECORDED_TEST(Menu, PanelOnlyWhileLevelsRemain) {
                 EXPECT_EQ(title.y, 269);
                 EXPECT_EQ(title.flags, ALLEGRO_ALIGN_CENTRE);
                 // Shown at once: the panel onto the back buffer and a flip before the first pass.
-                auto flip = std::find_if(set_up.begin(), set_up.end(), [](const Event& e) { return e.kind == Kind::flip; });
+                auto flip =
+                    std::find_if(set_up.begin(), set_up.end(), [](const Event& e) { return e.kind == Kind::flip; });
                 ASSERT_NE(flip, set_up.end());
                 EXPECT_EQ(events_of(std::span(set_up.begin(), flip), Kind::picture, Pic::spare_buffer).size(), 1u);
                 EXPECT_EQ(count(set_up, Kind::flip), 1);
@@ -142,8 +143,8 @@ RECORDED_TEST(Menu, HighlightBarAndLabelsFollowThePointer) {
     } cases[] = {
         {{520, 300}, 0},  {{520, 301}, 61}, {{386, 321}, 61}, {{644, 310}, 61}, {{645, 310}, 0},
         {{385, 310}, 0},  {{520, 322}, 0},  {{520, 336}, 62}, {{520, 391}, 63}, {{520, 406}, 64},
-        {{520, 426}, 64}, {{520, 427}, 0},  {{940, 30}, 0},   // the menu button: not the menu's
-        {{520, 190}, 0},                                      // level button 1: not the menu's either
+        {{520, 426}, 64}, {{520, 427}, 0},  {{940, 30}, 0},  // the menu button: not the menu's
+        {{520, 190}, 0},                                     // level button 1: not the menu's either
     };
     const int n = std::size(cases);
     // Pass k polls the pointer of case k; pass k + 1's hit test sees it.
@@ -158,8 +159,9 @@ RECORDED_TEST(Menu, HighlightBarAndLabelsFollowThePointer) {
         // Pass 0 sees the pointer that opened the menu, on the menu button.
         int code = k == 0 ? 0 : cases[k - 1].code;
         auto pass = cut[k];
-        SCOPED_TRACE(k == 0 ? std::string("first pass") : "pointer at " + std::to_string(cases[k - 1].pointer.x) + "," +
-                                                                std::to_string(cases[k - 1].pointer.y));
+        SCOPED_TRACE(k == 0 ? std::string("first pass")
+                            : "pointer at " + std::to_string(cases[k - 1].pointer.x) + "," +
+                                  std::to_string(cases[k - 1].pointer.y));
         std::vector<Event> drawn;
         for (const Event& e : pass)
             if (e.kind == Kind::filled_rectangle || e.kind == Kind::text || e.kind == Kind::picture) drawn.push_back(e);
@@ -313,7 +315,11 @@ RECORDED_TEST(Menu, NewGameEmptiesTheUndoRecord) {
             // A push in frames 0 to 49; the menu in frame 51; BACKSPACE in frame 52.
             Run run = play({.input = together({
                                 hold(ALLEGRO_KEY_RIGHT, 0, 0),
-                                through_menu([&](int pass, Held& held) { if (pass == 0) held.press(c.key); }, {}, 51),
+                                through_menu(
+                                    [&](int pass, Held& held) {
+                                        if (pass == 0) held.press(c.key);
+                                    },
+                                    {}, 51),
                                 hold(ALLEGRO_KEY_BACKSPACE, 52, 52),
                                 quit_at(53),
                             })});

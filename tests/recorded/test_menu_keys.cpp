@@ -35,24 +35,23 @@ RECORDED_TEST(MenuKeys, ArrowsMoveTheChoiceAndEnterStartsIt) {
     write_file("media/mapy30.txt", levels_file(20));
     write_file("media/dane.txt", stored_progress("0.002 2 0 13 13"));
     const std::map<int, std::pair<int, int>> keys = {
-        {1, {ALLEGRO_KEY_LEFT, 12}},
-        {2, {ALLEGRO_KEY_LEFT, 12}},   // still held: no second step
-        {4, {ALLEGRO_KEY_UP, 2}},
-        {6, {ALLEGRO_KEY_UP, 2}},      // no level above the first row
-        {8, {ALLEGRO_KEY_DOWN, 12}},
-        {10, {ALLEGRO_KEY_RIGHT, 13}},
-        {12, {ALLEGRO_KEY_RIGHT, 13}}, // 14 is locked
+        {1, {ALLEGRO_KEY_LEFT, 12}}, {2, {ALLEGRO_KEY_LEFT, 12}},  // still held: no second step
+        {4, {ALLEGRO_KEY_UP, 2}},    {6, {ALLEGRO_KEY_UP, 2}},     // no level above the first row
+        {8, {ALLEGRO_KEY_DOWN, 12}}, {10, {ALLEGRO_KEY_RIGHT, 13}}, {12, {ALLEGRO_KEY_RIGHT, 13}},  // 14 is locked
         {14, {ALLEGRO_KEY_UP, 3}},
     };
     const int enter_pass = 16;
     std::map<int, int> chosen;  // current_level as each pass begins
-    Run run = play({.input = together({through_menu([](int pass, Held& held) { if (pass == 0) held.press(ALLEGRO_KEY_W); },
-                                                    [&](int pass, Held& held) {
-                                                        chosen.emplace(pass, current_level);
-                                                        if (auto k = keys.find(pass); k != keys.end())
-                                                            held.press(k->second.first);
-                                                        if (pass == enter_pass) held.press(ALLEGRO_KEY_ENTER);
-                                                    }),
+    Run run = play({.input = together({through_menu(
+                                           [](int pass, Held& held) {
+                                               if (pass == 0) held.press(ALLEGRO_KEY_W);
+                                           },
+                                           [&](int pass, Held& held) {
+                                               chosen.emplace(pass, current_level);
+                                               if (auto k = keys.find(pass); k != keys.end())
+                                                   held.press(k->second.first);
+                                               if (pass == enter_pass) held.press(ALLEGRO_KEY_ENTER);
+                                           }),
                                        quit_at(3)})});
     ASSERT_EQ(run.calls("select_level"), 1);
     EXPECT_EQ(chosen[0], 13);
@@ -78,13 +77,16 @@ RECORDED_TEST(MenuKeys, PointerAtRestDoesNotUndoAKeyMove) {
     write_file("media/mapy30.txt", levels_file(5));
     write_file("media/dane.txt", stored_progress("0.002 2 0 5 5"));
     std::map<int, int> chosen;
-    Run run = play({.input = together({through_menu([](int pass, Held& held) { if (pass == 0) held.press(ALLEGRO_KEY_W); },
-                                                    [&](int pass, Held& held) {
-                                                        chosen.emplace(pass, current_level);
-                                                        held.mouse_x = pass < 6 ? 520 : 610, held.mouse_y = 190;
-                                                        if (pass == 3) held.press(ALLEGRO_KEY_RIGHT);
-                                                        if (pass == 9) held.press(ALLEGRO_KEY_ESCAPE);
-                                                    }),
+    Run run = play({.input = together({through_menu(
+                                           [](int pass, Held& held) {
+                                               if (pass == 0) held.press(ALLEGRO_KEY_W);
+                                           },
+                                           [&](int pass, Held& held) {
+                                               chosen.emplace(pass, current_level);
+                                               held.mouse_x = pass < 6 ? 520 : 610, held.mouse_y = 190;
+                                               if (pass == 3) held.press(ALLEGRO_KEY_RIGHT);
+                                               if (pass == 9) held.press(ALLEGRO_KEY_ESCAPE);
+                                           }),
                                        quit_at(2)})});
     EXPECT_EQ(chosen[2], 1);
     EXPECT_EQ(chosen[4], 2);

@@ -78,13 +78,13 @@ RECORDED_TEST(Moves, FigureAndCarriedBoxFrameByFrame) {
         int x, y;
         bool carried;
     } cases[] = {
-        {0, 1, PUSH_START_X + 1, PUSH_START_Y, true},        // step 1 of the push right
+        {0, 1, PUSH_START_X + 1, PUSH_START_Y, true},  // step 1 of the push right
         {1, 1, PUSH_START_X + 2, PUSH_START_Y, true},
-        {10, 1, PUSH_START_X + 11, PUSH_START_Y, true},      // UP held: not examined in a move
+        {10, 1, PUSH_START_X + 11, PUSH_START_Y, true},       // UP held: not examined in a move
         {45, 1, PUSH_START_X + 46, PUSH_START_Y, true},       // LEFT held: the same
-        {48, 1, PUSH_START_X + 49, PUSH_START_Y, true},      // step 49: the box still carried
-        {49, 1, PUSH_START_X + 50, PUSH_START_Y, false},     // step 50: the box is in the Board
-        {50, 3, PUSH_START_X + 50, PUSH_START_Y - 1, false}, // walking up
+        {48, 1, PUSH_START_X + 49, PUSH_START_Y, true},       // step 49: the box still carried
+        {49, 1, PUSH_START_X + 50, PUSH_START_Y, false},      // step 50: the box is in the Board
+        {50, 3, PUSH_START_X + 50, PUSH_START_Y - 1, false},  // walking up
         {99, 3, PUSH_START_X + 50, PUSH_START_Y - 50, false},
         {100, 0, PUSH_START_X + 50, PUSH_START_Y - 50, false},  // standing; the undo comes after the drawing
         {101, 0, PUSH_START_X + 50, PUSH_START_Y, false},
@@ -131,14 +131,14 @@ RECORDED_TEST(Moves, SettingKeysOnlyInIdleFramesAndShownFromTheNext) {
     Run run = move_scenario();
     struct Case {
         int frame;
-        const char* speed;    // the number after the speed label
+        const char* speed;  // the number after the speed label
         const char* pushes;
-        int icon_draws;       // 2 when darkened
+        int icon_draws;  // 2 when darkened
     } cases[] = {
-        {0, " 2", "1", 1},  {30, " 2", "1", 1},  {31, " 2", "1", 1},  // S during the move: nothing
-        {40, " 2", "1", 1}, {41, " 2", "1", 1},                       // M during the move: nothing
-        {100, " 2", "1", 1}, {101, " 2", "1", 1}, {102, " 2", "2", 1}, // the undone push counts
-        {103, " 2", "2", 1}, {104, " 3", "2", 2},                     // S shows a frame later; M at once
+        {0, " 2", "1", 1},   {30, " 2", "1", 1},  {31, " 2", "1", 1},   // S during the move: nothing
+        {40, " 2", "1", 1},  {41, " 2", "1", 1},                        // M during the move: nothing
+        {100, " 2", "1", 1}, {101, " 2", "1", 1}, {102, " 2", "2", 1},  // the undone push counts
+        {103, " 2", "2", 1}, {104, " 3", "2", 2},                       // S shows a frame later; M at once
         {105, " 3", "3", 2},
     };
     for (const Case& c : cases) {
@@ -200,8 +200,8 @@ RECORDED_TEST(Moves, PushAndStuckCuesByWhatLiesBeyond) {
             write_file("media/mapy30.txt", level_file({picture_from_rows(rows)}));
             write_file("media/dane.txt", stored_progress(c.progress));
             int last = c.undo ? 50 : 0;
-            Run run = play({.input = together({hold(ALLEGRO_KEY_RIGHT, 0, 0), hold(ALLEGRO_KEY_BACKSPACE, 50, 50),
-                                               quit_at(last)})});
+            Run run = play({.input = together(
+                                {hold(ALLEGRO_KEY_RIGHT, 0, 0), hold(ALLEGRO_KEY_BACKSPACE, 50, 50), quit_at(last)})});
             std::vector<Sound> cues;
             for (const Event& e : only(run.events, Kind::sample)) {
                 if (e.frame < 0) continue;
@@ -246,13 +246,13 @@ RECORDED_TEST(Moves, SoundIconBySetting) {
 RECORDED_TEST(Moves, FigureFrameAndStepOfEachDirection) {
     write_file("media/mapy30.txt", level_file({push_level()}));
     // Left, down, up, right: a square walk back to the start, 50 frames a side.
-    Run run = play({.input = together({hold(ALLEGRO_KEY_LEFT, 0, 0), hold(ALLEGRO_KEY_DOWN, 50, 50),
-                                       hold(ALLEGRO_KEY_UP, 100, 100), hold(ALLEGRO_KEY_RIGHT, 150, 150),
-                                       quit_at(200)})});
+    Run run =
+        play({.input = together({hold(ALLEGRO_KEY_LEFT, 0, 0), hold(ALLEGRO_KEY_DOWN, 50, 50),
+                                 hold(ALLEGRO_KEY_UP, 100, 100), hold(ALLEGRO_KEY_RIGHT, 150, 150), quit_at(200)})});
     struct Case {
         int first_frame;
         int facing;
-        int dx, dy;        // the pixel step
+        int dx, dy;  // the pixel step
         int from_x, from_y;
     } cases[] = {
         {0, 2, -1, 0, PUSH_START_X, PUSH_START_Y},
@@ -284,8 +284,8 @@ RECORDED_TEST(Moves, HeldSettingKeyFreezesTheGameAndCountsOnce) {
             if (r.polling == Kind::keyboard && r.frame == frame && r.polls_in_frame <= 3) held.press(key);
         };
     };
-    Run run = play({.input = together({held_three_polls(ALLEGRO_KEY_S, 5), held_three_polls(ALLEGRO_KEY_M, 8),
-                                       quit_at(9)})});
+    Run run =
+        play({.input = together({held_three_polls(ALLEGRO_KEY_S, 5), held_three_polls(ALLEGRO_KEY_M, 8), quit_at(9)})});
     for (int frame : {5, 8}) {
         SCOPED_TRACE("frame " + std::to_string(frame));
         auto events = run.frame_events(frame);

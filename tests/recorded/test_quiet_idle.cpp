@@ -18,8 +18,14 @@ namespace {
 
 bool drawing(const Event& e) {
     switch (e.kind) {
-        case Kind::picture: case Kind::text: case Kind::line: case Kind::rectangle: case Kind::filled_rectangle:
-        case Kind::clear: case Kind::target: case Kind::flip: return true;
+        case Kind::picture:
+        case Kind::text:
+        case Kind::line:
+        case Kind::rectangle:
+        case Kind::filled_rectangle:
+        case Kind::clear:
+        case Kind::target:
+        case Kind::flip: return true;
         default: return false;
     }
 }
@@ -45,7 +51,8 @@ Drawn drawn_frames(const Run& run) {
         auto events = run.frame_events(frame);
         int flips = count(events, Kind::flip);
         EXPECT_LE(flips, 1) << "frame " << frame;
-        bool drew = std::any_of(events.begin(), events.end(), [](const Event& e) { return drawing(e) && e.kind != Kind::flip; });
+        bool drew = std::any_of(events.begin(), events.end(),
+                                [](const Event& e) { return drawing(e) && e.kind != Kind::flip; });
         if (drew) {
             EXPECT_EQ(flips, 1) << "frame " << frame << " drawn and not shown";
             out.whole.insert(frame);
@@ -66,16 +73,16 @@ Drawn drawn_frames(const Run& run) {
 
 RECORDED_TEST(QuietIdle, OnlyFramesThatChangeThePictureAreDrawn) {
     write_file("media/mapy30.txt", level_file({push_level()}));
-    Run run = play({.input = together({pointer, hold(ALLEGRO_KEY_RIGHT, 150, 150), hold(ALLEGRO_KEY_I, 300, 330),
-                                       quit_at(350)})});
+    Run run = play(
+        {.input = together({pointer, hold(ALLEGRO_KEY_RIGHT, 150, 150), hold(ALLEGRO_KEY_I, 300, 330), quit_at(350)})});
     ASSERT_EQ(run.frames_played, 351);
 
     // A drawn frame rests 2 ms (its speed's rest), one that is not 10 ms: the
     // repaint comes 21 frames after a drawn frame (0.002 + 20 x 0.01 s), 20
     // after a repaint by a flip alone.
     std::set<int> whole = {0, 21, 200, 221, 251, 266, 295, 300, 321, 331, 350};
-    for (int frame = 150; frame < 200; frame++) whole.insert(frame);  // the push, all 50 frames
-    for (int frame = 270; frame <= 274; frame++) whole.insert(frame); // the button, the poll after, then once quiet
+    for (int frame = 150; frame < 200; frame++) whole.insert(frame);   // the push, all 50 frames
+    for (int frame = 270; frame <= 274; frame++) whole.insert(frame);  // the button, the poll after, then once quiet
     std::set<int> flipped = {42, 62, 82, 102, 122, 142, 242};
     auto got = drawn_frames(run);
     EXPECT_EQ(got.whole, whole);

@@ -33,7 +33,8 @@ Passes drawn_passes(const std::vector<std::span<const Event>>& passes) {
         }
         for (const Event& e : passes[p])
             if (e.kind == Kind::rest) out.quiet_rests.push_back(e.seconds);
-            else if (e.kind != Kind::keyboard && e.kind != Kind::mouse && e.kind != Kind::enter && e.kind != Kind::leave)
+            else if (e.kind != Kind::keyboard && e.kind != Kind::mouse && e.kind != Kind::enter &&
+                     e.kind != Kind::leave)
                 ADD_FAILURE() << "pass " << p << " is not drawn but has " << describe(e);
     }
     return out;
@@ -47,12 +48,15 @@ Passes drawn_passes(const std::vector<std::span<const Event>>& passes) {
 RECORDED_TEST(QuietScreens, LevelSelectionDrawsWhatChanges) {
     write_file("media/mapy30.txt", levels_file(5));
     write_file("media/dane.txt", stored_progress("0.002 2 0 3 3"));
-    Run run = play({.input = together({through_menu([](int pass, Held& held) { if (pass == 0) held.press(ALLEGRO_KEY_W); },
-                                                    [](int pass, Held& held) {
-                                                        if (pass >= 30 && pass < 40) held.mouse_x = 565, held.mouse_y = 193;
-                                                        if (pass >= 40) held.mouse_x = 655, held.mouse_y = 193;
-                                                        if (pass == 60) held.press(ALLEGRO_KEY_ESCAPE);
-                                                    }),
+    Run run = play({.input = together({through_menu(
+                                           [](int pass, Held& held) {
+                                               if (pass == 0) held.press(ALLEGRO_KEY_W);
+                                           },
+                                           [](int pass, Held& held) {
+                                               if (pass >= 30 && pass < 40) held.mouse_x = 565, held.mouse_y = 193;
+                                               if (pass >= 40) held.mouse_x = 655, held.mouse_y = 193;
+                                               if (pass == 60) held.press(ALLEGRO_KEY_ESCAPE);
+                                           }),
                                        quit_at(2)})});
     ASSERT_EQ(run.calls("select_level"), 1);
     auto cut = passes(run.during("select_level"));
@@ -91,7 +95,8 @@ RECORDED_TEST(QuietScreens, ClosingPictureWaitsWithoutDrawing) {
                                        [after](const Run& r, Held& held) {
                                            if (r.polling != Kind::keyboard || !r.in("show_result")) return;
                                            if (r.calls("show_finale") == 0) held.press(ALLEGRO_KEY_ENTER);
-                                           else if (!r.in("show_finale") && (*after)++ == 45) held.press(ALLEGRO_KEY_ENTER);
+                                           else if (!r.in("show_finale") && (*after)++ == 45)
+                                               held.press(ALLEGRO_KEY_ENTER);
                                        },
                                        quit_at(50)})});
     ASSERT_EQ(run.calls("show_finale"), 1);

@@ -46,8 +46,8 @@ std::string level_shown(std::span<const Event> frame) {
 }
 
 bool is_whole(const Event& e, Pic picture, Pic target, float x = 0, float y = 0) {
-    return e.kind == Kind::picture && e.picture == picture && e.target == target && e.x == x && e.y == y &&
-           e.sx == 0 && e.sy == 0 && e.w == 1024 && e.h == 768 && e.colour == WHITE;
+    return e.kind == Kind::picture && e.picture == picture && e.target == target && e.x == x && e.y == y && e.sx == 0 &&
+           e.sy == 0 && e.w == 1024 && e.h == 768 && e.colour == WHITE;
 }
 
 struct TextCase {
@@ -126,8 +126,9 @@ RECORDED_TEST(Result, EntryDarkensTheFrameAndComposesThePanel) {
     int x1 = 462 - width[0] / 2, x2 = 562 + width[0] / 2;
 
     // The frame as drawn so far goes into the screen buffer.
-    auto captured = std::find_if(screen.entry.begin(), screen.entry.end(),
-                                 [](const Event& e) { return e.kind == Kind::picture && e.target == Pic::screen_buffer; });
+    auto captured = std::find_if(screen.entry.begin(), screen.entry.end(), [](const Event& e) {
+        return e.kind == Kind::picture && e.target == Pic::screen_buffer;
+    });
     ASSERT_NE(captured, screen.entry.end());
     EXPECT_TRUE(is_whole(*captured, Pic::back_buffer, Pic::screen_buffer)) << describe(*captured);
 
@@ -194,7 +195,8 @@ RECORDED_TEST(Result, SlideInOverTwoHundredFiftyPasses) {
     const struct {
         int pass;
         double rest;
-    } anchors[] = {{0, 0.002}, {14, 0.002}, {15, 0.003}, {29, 0.003}, {30, 0.004}, {239, 0.017}, {240, 0.018}, {249, 0.018}};
+    } anchors[] = {{0, 0.002},  {14, 0.002},  {15, 0.003},  {29, 0.003},
+                   {30, 0.004}, {239, 0.017}, {240, 0.018}, {249, 0.018}};
     for (auto anchor : anchors) {
         auto rests = only(screen.slide[anchor.pass], Kind::rest);
         ASSERT_EQ(rests.size(), 1u);
@@ -230,7 +232,7 @@ RECORDED_TEST(Result, PulsingFrameWhileWaiting) {
     };
     const struct {
         int pass, pulse;
-    } turns[] = {{1, 101}, {20, 120}, {21, 121}, {119, 219}, {120, 220}, {121, 219},
+    } turns[] = {{1, 101},   {20, 120},  {21, 121},  {119, 219}, {120, 220}, {121, 219},
                  {219, 121}, {220, 120}, {221, 121}, {320, 220}, {321, 219}, {420, 120}};
     for (auto turn : turns) {
         SCOPED_TRACE("pass " + std::to_string(turn.pass));
@@ -291,7 +293,10 @@ RECORDED_TEST(Result, EnterOrPadEnterLeavesToTheNextLevel) {
             for (const Event& e : last)
                 if (e.kind == Kind::enter) calls.push_back(e.text);
             EXPECT_EQ(calls, (std::vector<std::string_view>{"fade_out", "load_level", "fade_in_board"}));
-            auto out = [](int i) { int n = 128 - i; return rgba(n, n, n, 256 - n); };
+            auto out = [](int i) {
+                int n = 128 - i;
+                return rgba(n, n, n, 256 - n);
+            };
             auto in = [](int i) { return rgba(i, i, i, i); };
             expect_fade({"fade-out", run.during("fade_out", 1), 128, out, 0.003});
             expect_fade({"fade-in", run.during("fade_in_board", 1), 45, in, 0.02});
@@ -476,22 +481,34 @@ RECORDED_TEST(Result, ProgressAfterALevelPickedFromTheSelection) {
         int quit_frame;
         std::vector<std::string> level_lines;  // of each result screen, "" for none
         std::vector<std::string> saves;
-        std::map<int, int> pushes;             // entries of level_pushes
-        bool panel_stays;                      // the loop shows the panel after the slide-in
+        std::map<int, int> pushes;  // entries of level_pushes
+        bool panel_stays;           // the loop shows the panel after the slide-in
     };
     const Case cases[] = {
-        {"level 2 replayed, 6 open, 5 solved", "0.002 2 0 6 5", 2, 102,
+        {"level 2 replayed, 6 open, 5 solved",
+         "0.002 2 0 6 5",
+         2,
+         102,
          {"Level 2 solved", "Level 6 solved"},
          {"0.002 2 0 6 5", "0.002 2 0 6 5", "0.002 2 0 6 5", "0.002 2 0 7 6", "0.002 2 0 7 6"},
-         {{2, 1}, {5, 0}, {6, 1}}, true},
-        {"level 1 picked, none solved", "0.002 2 0 1 0", 1, 52,
+         {{2, 1}, {5, 0}, {6, 1}},
+         true},
+        {"level 1 picked, none solved",
+         "0.002 2 0 1 0",
+         1,
+         52,
          {"Level 1 solved"},
          {"0.002 2 0 1 0", "0.002 2 0 2 1", "0.002 2 0 2 1"},
-         {{0, 0}, {1, 1}}, true},
-        {"level 3 picked, 3 open, the solved count at the top of int", "0.002 2 0 3 2147483647", 3, 52,
+         {{0, 0}, {1, 1}},
+         true},
+        {"level 3 picked, 3 open, the solved count at the top of int",
+         "0.002 2 0 3 2147483647",
+         3,
+         52,
          {"Level 3 solved"},
          {"0.002 2 0 3 2147483647", "0.002 2 0 4 2147483647", "0.002 2 0 4 2147483647"},
-         {{2, 0}, {3, 1}}, true},
+         {{2, 0}, {3, 1}},
+         true},
     };
     for (const Case& c : cases) {
         in_fresh_process([&c] {

@@ -20,9 +20,9 @@ namespace {
 // What the player does, one step after the other.
 struct Step {
     enum What { win, pick, new_game } what;
-    int level = 0;                       // pick: the level's button
-    int leave_key = ALLEGRO_KEY_ENTER;   // win: the key held on the result screen
-    int spare = 0;                       // win: the spare box pushed and taken back first (two pushes each)
+    int level = 0;                      // pick: the level's button
+    int leave_key = ALLEGRO_KEY_ENTER;  // win: the key held on the result screen
+    int spare = 0;                      // win: the spare box pushed and taken back first (two pushes each)
 };
 Step win(int spare = 0) { return {Step::win, 0, ALLEGRO_KEY_ENTER, spare}; }
 Step win_then_escape() { return {Step::win, 0, ALLEGRO_KEY_ESCAPE}; }
@@ -134,21 +134,33 @@ RECORDED_TEST(ResultCounters, PicksReplaysAndNewGames) {
     };
     const Case cases[] = {
         {"the highest open level picked after a finale's win: on to the next, never the same",
-         "0.002 2 0 2 1", {pick(2), win()},
-         {"Level 2 solved"}, {"3"}, {{1, 0}, {2, 1}, {3, 0}},
+         "0.002 2 0 2 1",
+         {pick(2), win()},
+         {"Level 2 solved"},
+         {"3"},
+         {{1, 0}, {2, 1}, {3, 0}},
          {"0.002 2 0 2 1", "0.002 2 0 3 2", "0.002 2 0 3 2"}},
         {"a new player replays level 1: the heading names it, level 2 comes next and stays unsolved",
-         nullptr, {win(), pick(1), win(1), win()},
-         {"Level 1 solved", "Level 1 solved", "Level 2 solved"}, {"2", "2", "3"}, {{1, 3}, {2, 1}, {3, 0}},
+         nullptr,
+         {win(), pick(1), win(1), win()},
+         {"Level 1 solved", "Level 1 solved", "Level 2 solved"},
+         {"2", "2", "3"},
+         {{1, 3}, {2, 1}, {3, 0}},
          {"0.002 2 0 1 1", "0.002 2 0 2 2", "0.002 2 0 2 2", "0.002 2 0 2 2", "0.002 2 0 2 2", "0.002 2 0 3 3",
           "0.002 2 0 3 3"}},
         {"level 2 replayed with 5 open: back to 5",
-         "0.002 2 0 5 5", {pick(2), win(2), win()},
-         {"Level 2 solved", "Level 5 solved"}, {"5", "6"}, {{2, 5}, {5, 1}, {6, 0}},
+         "0.002 2 0 5 5",
+         {pick(2), win(2), win()},
+         {"Level 2 solved", "Level 5 solved"},
+         {"5", "6"},
+         {{2, 5}, {5, 1}, {6, 0}},
          {"0.002 2 0 5 5", "0.002 2 0 5 5", "0.002 2 0 5 5", "0.002 2 0 6 6", "0.002 2 0 6 6"}},
         {"a pick before a new game counts for nothing in it",
-         "0.002 2 0 3 3", {pick(3), new_game(), win(), win()},
-         {"Level 1 solved", "Level 2 solved"}, {"2", "3"}, {{1, 1}, {2, 1}, {3, 0}},
+         "0.002 2 0 3 3",
+         {pick(3), new_game(), win(), win()},
+         {"Level 1 solved", "Level 2 solved"},
+         {"2", "3"},
+         {{1, 1}, {2, 1}, {3, 0}},
          {"0.002 2 0 1 1", "0.002 2 0 2 2", "0.002 2 0 2 2", "0.002 2 0 3 3", "0.002 2 0 3 3"}},
     };
     for (const Case& c : cases) {
@@ -205,9 +217,13 @@ RECORDED_TEST(ResultCounters, AfterTheFinaleWasLeftWithEscape) {
         std::vector<std::string> saves;
     };
     const Case cases[] = {
-        {"the next start", 2, nullptr,
+        {"the next start",
+         2,
+         nullptr,
          {"0.002 2 0 1 0", "0.002 2 0 2 1", "0.002 2 0 2 1", "0.002 2 0 2 1", "0.002 2 0 2 1"}},
-        {"an old file left at level 41", 40, "0.002 4 0 41 41",
+        {"an old file left at level 41",
+         40,
+         "0.002 4 0 41 41",
          {"0.002 2 0 1 41", "0.002 2 0 2 42", "0.002 2 0 2 42", "0.002 2 0 2 42", "0.002 2 0 2 42"}},
     };
     for (const Case& c : cases) {

@@ -84,7 +84,10 @@ RECORDED_TEST(Fades, StepsTintsRestsAndFlips) {
     auto title_fade = after_leave(start, "draw_title", "fade_out");
     auto build = run.during("build_up_level");
     auto fade_in = [](int i) { return rgba(i, i, i, i); };
-    auto fade_out = [](int i) { int n = 128 - i; return rgba(n, n, n, 256 - n); };
+    auto fade_out = [](int i) {
+        int n = 128 - i;
+        return rgba(n, n, n, 256 - n);
+    };
 
     const FadeCase cases[] = {
         {"title fade-in", title_fade, 45, fade_in, 0.03, 1},
@@ -141,10 +144,11 @@ RECORDED_TEST(StartSequence, UnlockedLevelOutsideOneToFortyStartsAtOne) {
             write_file("media/dane.txt", stored_progress("0.002 2 0 " + std::to_string(c.stored) + " 1"));
             int shown = 0;
             Run run = play({.input = quit_at(0), .keep = [&](const Event& e) {
-                // The level number of the status bar: the number drawn at x 645.
-                if (e.kind == Kind::text && e.frame == 0 && e.x == 645) shown = std::stoi(std::string(e.text));
-                return e.kind == Kind::save;
-            }});
+                                // The level number of the status bar: the number drawn at x 645.
+                                if (e.kind == Kind::text && e.frame == 0 && e.x == 645)
+                                    shown = std::stoi(std::string(e.text));
+                                return e.kind == Kind::save;
+                            }});
             EXPECT_EQ(shown, c.saved);
             ASSERT_EQ(run.saves().size(), 1u);
             EXPECT_EQ(plain_progress(run.saves()[0]), "0.002 2 0 " + std::to_string(c.saved) + " 1");

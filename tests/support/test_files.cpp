@@ -41,9 +41,7 @@ std::string TempFolder::read(const std::string& name) const {
     return all.str();
 }
 
-bool TempFolder::exists(const std::string& name) const {
-    return fs::exists(fs::path(path) / name);
-}
+bool TempFolder::exists(const std::string& name) const { return fs::exists(fs::path(path) / name); }
 
 void TempFolder::copy_media() const {
     fs::copy(fs::path(source_dir()) / "media", fs::path(path) / "media",

@@ -13,13 +13,13 @@
 // library calls (see CMakeLists.txt): the wrappers time them (the loads that
 // make up start_up, the rests a frame takes, the flips) and feed scripted
 // keyboard and mouse states to the game's own polling.
+#include <malloc.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <malloc.h>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -41,9 +41,9 @@
 #include "level/board.h"
 #include "level/progress.h"
 #include "render/board_renderer.h"
+#include "screens/finale_pass.h"
 #include "screens/hotspot.h"
 #include "screens/level_select.h"
-#include "screens/finale_pass.h"
 #include "screens/result.h"
 
 namespace {
@@ -58,12 +58,12 @@ struct Parts {
     double display = 0, pictures = 0, fonts = 0, samples = 0, music = 0;
 } parts;
 
-double rest_ms = 0;            // time spent inside al_rest since the last reset
+double rest_ms = 0;  // time spent inside al_rest since the last reset
 
 std::vector<int> scripted_keys;  // held on top of the real keyboard
 bool mouse_scripted = false;
 int mouse_x = 1000, mouse_y = 740, mouse_buttons = 0;
-int keyboard_reads = 0;        // reads since the frame began: a sub-loop reads many
+int keyboard_reads = 0;  // reads since the frame began: a sub-loop reads many
 
 // The level selection's script: the pointer over one of two level buttons,
 // and ESC once enough passes have gone by; each flip is noted with the rests so far.
@@ -92,7 +92,7 @@ struct FinaleScript {
     // something, or nothing (a flip alone).
     bool stretch = false;
     std::vector<double> flip_cpu;
-    std::vector<int> drew;   // per flip: 0 nothing, 1 part, 2 whole
+    std::vector<int> drew;  // per flip: 0 nothing, 1 part, 2 whole
     int drawing = 0;
 } finale;
 
@@ -222,11 +222,13 @@ void __wrap_al_flip_display(void) {
 void __wrap_al_get_keyboard_state(ALLEGRO_KEYBOARD_STATE* state) {
     __real_al_get_keyboard_state(state);
     if (finale.active) {
-        if (++finale.reads > finale.passes) state->__key_down__internal__[ALLEGRO_KEY_ESCAPE / 32] |= 1u << (ALLEGRO_KEY_ESCAPE % 32);
+        if (++finale.reads > finale.passes)
+            state->__key_down__internal__[ALLEGRO_KEY_ESCAPE / 32] |= 1u << (ALLEGRO_KEY_ESCAPE % 32);
         return;
     }
     if (selection.active) {
-        if (++selection.reads > selection.passes) state->__key_down__internal__[ALLEGRO_KEY_ESCAPE / 32] |= 1u << (ALLEGRO_KEY_ESCAPE % 32);
+        if (++selection.reads > selection.passes)
+            state->__key_down__internal__[ALLEGRO_KEY_ESCAPE / 32] |= 1u << (ALLEGRO_KEY_ESCAPE % 32);
         return;
     }
     keyboard_reads++;
@@ -339,8 +341,8 @@ void bench_startup() {
     figure("startup_fonts_ms", parts.fonts, "ms");
     figure("startup_samples_ms", parts.samples, "ms");
     figure("startup_music_ms", parts.music, "ms");
-    figure("startup_rest_of_it_ms",
-           total - parts.display - parts.pictures - parts.fonts - parts.samples - parts.music, "ms");
+    figure("startup_rest_of_it_ms", total - parts.display - parts.pictures - parts.fonts - parts.samples - parts.music,
+           "ms");
     // Memory once play could begin: the progress read and the first level loaded.
     load_progress();
     start_level(1);
@@ -352,7 +354,7 @@ void bench_frames() {
     start_up();
     load_progress();
     prepare_result_screen();
-    mouse_scripted = true;   // the pointer rests over no button
+    mouse_scripted = true;  // the pointer rests over no button
     const int busiest = busiest_level();
     fprintf(stderr, "bench: busiest level %d of %d\n", busiest, level_count - 1);
     start_level(busiest);
@@ -652,9 +654,12 @@ void bench_finale() {
     figure("finale_flip_alone_pct", 100 * nothing / n, "%");
     for (int kind = 0; kind < 3; kind++) {
         if (passes_by_kind[kind]) wall_by_kind[kind] /= passes_by_kind[kind], cpu_by_kind[kind] /= passes_by_kind[kind];
-        fprintf(stderr, "bench: finale stretch, %s: %.0f passes, %.2f ms of processor time, %.2f ms wall (rest taken out)\n",
-                kind == 0 ? "flip alone" : kind == 1 ? "part drawn" : "whole drawn", passes_by_kind[kind],
-                cpu_by_kind[kind], wall_by_kind[kind]);
+        fprintf(stderr,
+                "bench: finale stretch, %s: %.0f passes, %.2f ms of processor time, %.2f ms wall (rest taken out)\n",
+                kind == 0   ? "flip alone"
+                : kind == 1 ? "part drawn"
+                            : "whole drawn",
+                passes_by_kind[kind], cpu_by_kind[kind], wall_by_kind[kind]);
     }
     // The whole finale: its passes sorted by what they draw (the game's own
     // loop and damage rules, run without drawing), each kind at the stretch's

@@ -8,11 +8,9 @@
 #include <cstdint>
 #include <cstring>
 
-
 namespace {
 
-uint64_t mix(uint64_t z)
-{
+uint64_t mix(uint64_t z) {
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
     return z ^ (z >> 31);
@@ -29,8 +27,7 @@ struct Space {
     size_t size() const { return hash.size(); }
     const uint8_t* at(size_t n) const { return &data[n * w]; }
 
-    void init(int boxes)
-    {
+    void init(int boxes) {
         k = boxes;
         w = boxes + 1;
         table.assign(1 << 16, 0);
@@ -38,8 +35,7 @@ struct Space {
     }
 
     // Index of the position, added when new.
-    uint32_t find_or_add(const uint8_t* s, bool& added)
-    {
+    uint32_t find_or_add(const uint8_t* s, bool& added) {
         uint64_t h = 1469598103934665603ULL;
         for (int i = 0; i < w; ++i) h = mix(h ^ s[i]) + i;
         uint64_t slot = h & mask;
@@ -77,8 +73,7 @@ struct Scratch {
 };
 
 // Player flood with the boxes as obstacles; queue holds the area, dist the steps.
-int flood(Scratch& s, int from)
-{
+int flood(Scratch& s, int from) {
     const LevelMap& m = *s.map;
     std::fill(s.dist.begin(), s.dist.end(), -1);
     s.queue.assign(1, from);
@@ -97,8 +92,7 @@ int flood(Scratch& s, int from)
     return smallest;
 }
 
-bool obviously_dead_after_push(Scratch& s, int to)
-{
+bool obviously_dead_after_push(Scratch& s, int to) {
     if (s.map->dead[to]) return true;
     s.frozen_list.clear();
     if (!box_frozen(s, to)) return false;
@@ -114,28 +108,25 @@ struct Edge {
 
 struct Graph {
     Space space;
-    std::vector<uint32_t> first_edge;   // CSR: edges of node n are [first_edge[n], first_edge[n + 1])
+    std::vector<uint32_t> first_edge;  // CSR: edges of node n are [first_edge[n], first_edge[n + 1])
     std::vector<Edge> edges;
-    std::vector<int32_t> dist;          // pushes to solved, -1 when unsolvable
+    std::vector<int32_t> dist;  // pushes to solved, -1 when unsolvable
     bool capped = false;
     int first_legal = 0, first_obviously_dead = 0;
 };
 
-void load(Scratch& s, const uint8_t* pos, int k)
-{
+void load(Scratch& s, const uint8_t* pos, int k) {
     std::fill(s.occupied.begin(), s.occupied.end(), 0);
     for (int i = 0; i < k; ++i) s.occupied[pos[i]] = 1;
 }
 
-bool is_solved(const LevelMap& m, const uint8_t* pos, int k)
-{
+bool is_solved(const LevelMap& m, const uint8_t* pos, int k) {
     for (int i = 0; i < k; ++i)
         if (!m.target[pos[i]]) return false;
     return true;
 }
 
-void explore(const LevelMap& m, Scratch& s, size_t cap, Graph& g)
-{
+void explore(const LevelMap& m, Scratch& s, size_t cap, Graph& g) {
     const int k = static_cast<int>(m.start_boxes.size());
     g.space.init(k);
     std::vector<uint8_t> pos(k + 1), child(k + 1);
@@ -151,7 +142,7 @@ void explore(const LevelMap& m, Scratch& s, size_t cap, Graph& g)
             return;
         }
         std::memcpy(pos.data(), g.space.at(n), k + 1);
-        if (is_solved(m, pos.data(), k)) continue;   // play ends here
+        if (is_solved(m, pos.data(), k)) continue;  // play ends here
         load(s, pos.data(), k);
         flood(s, pos[k]);
         std::vector<int> area_dist = s.dist;
@@ -183,8 +174,7 @@ void explore(const LevelMap& m, Scratch& s, size_t cap, Graph& g)
 }
 
 // Pushes to solved from every position, by a backward sweep from the solved ones.
-void distances_to_goal(const LevelMap& m, Graph& g)
-{
+void distances_to_goal(const LevelMap& m, Graph& g) {
     const size_t n = g.space.size();
     const int k = g.space.k;
     std::vector<uint32_t> in_count(n + 1, 0);
@@ -217,7 +207,7 @@ void distances_to_goal(const LevelMap& m, Graph& g)
 // behind the box it last pushed.
 struct Way {
     uint32_t node;
-    uint8_t player, last_box;   // last_box 255 before the first push
+    uint8_t player, last_box;  // last_box 255 before the first push
     int moves, changes;
     uint32_t prev;
     uint8_t from, dir;
@@ -226,12 +216,11 @@ struct Way {
 constexpr uint8_t NO_BOX = 255;
 
 struct OptimalPaths {
-    std::vector<uint32_t> nodes;        // on some push-optimal solution, by pushes made
-    std::vector<int32_t> index;         // node -> place in nodes, -1 if not there
+    std::vector<uint32_t> nodes;  // on some push-optimal solution, by pushes made
+    std::vector<int32_t> index;   // node -> place in nodes, -1 if not there
 };
 
-OptimalPaths optimal_paths(const Graph& g)
-{
+OptimalPaths optimal_paths(const Graph& g) {
     OptimalPaths p;
     p.index.assign(g.space.size(), -1);
     p.nodes.push_back(0);
@@ -248,8 +237,7 @@ OptimalPaths optimal_paths(const Graph& g)
     return p;
 }
 
-bool better(const Way& a, int moves, int changes, bool moves_first)
-{
+bool better(const Way& a, int moves, int changes, bool moves_first) {
     if (moves_first) return moves < a.moves || (moves == a.moves && changes < a.changes);
     return changes < a.changes || (changes == a.changes && moves < a.moves);
 }
@@ -257,8 +245,7 @@ bool better(const Way& a, int moves, int changes, bool moves_first)
 // Best way through the optimal solutions by (moves, changes) or (changes,
 // moves); marks the cells touched on the way when `used` is given.
 std::vector<Way> best_ways(const LevelMap& m, Scratch& s, const Graph& g, const OptimalPaths& p, bool moves_first,
-                           std::vector<char>* used, uint32_t& goal_way)
-{
+                           std::vector<char>* used, uint32_t& goal_way) {
     const int k = g.space.k;
     std::vector<Way> ways;
     std::vector<std::vector<uint32_t>> at(p.nodes.size());
@@ -319,8 +306,7 @@ std::vector<Way> best_ways(const LevelMap& m, Scratch& s, const Graph& g, const 
     return ways;
 }
 
-std::string spell(const LevelMap& m, Scratch& s, const std::vector<std::pair<int, int>>& pushes)
-{
+std::string spell(const LevelMap& m, Scratch& s, const std::vector<std::pair<int, int>>& pushes) {
     std::vector<uint8_t> boxes(m.start_boxes.begin(), m.start_boxes.end());
     std::fill(s.occupied.begin(), s.occupied.end(), 0);
     for (int b : boxes) s.occupied[b] = 1;
@@ -328,7 +314,7 @@ std::string spell(const LevelMap& m, Scratch& s, const std::vector<std::pair<int
     std::string out;
     for (auto [from, dir] : pushes) {
         int behind = m.next[from][opposite(dir)];
-        flood(s, behind);   // walk back from the goal along falling distances
+        flood(s, behind);  // walk back from the goal along falling distances
         std::string walk;
         for (int x = player; x != behind;) {
             for (int d = 0; d < 4; ++d) {
@@ -349,8 +335,7 @@ std::string spell(const LevelMap& m, Scratch& s, const std::vector<std::pair<int
     return out;
 }
 
-double haul_share(const LevelMap& m, const std::vector<std::pair<int, int>>& pushes)
-{
+double haul_share(const LevelMap& m, const std::vector<std::pair<int, int>>& pushes) {
     if (pushes.empty()) return 0;
     int in_hauls = 0, run = 0;
     for (size_t i = 0; i <= pushes.size(); ++i) {
@@ -368,8 +353,7 @@ double haul_share(const LevelMap& m, const std::vector<std::pair<int, int>>& pus
 
 GridCell grid_cell(const LevelMap& m, int c) { return {m.column[c], m.row[c]}; }
 
-double position_risk(const Graph& g, uint32_t u)
-{
+double position_risk(const Graph& g, uint32_t u) {
     int plausible = 0, solvable = 0;
     for (uint32_t e = g.first_edge[u]; e < g.first_edge[u + 1]; ++e) {
         ++plausible;
@@ -380,8 +364,7 @@ double position_risk(const Graph& g, uint32_t u)
 
 // Positions of push-optimal solutions come layer by layer, so one pass in
 // that order finds the cheapest way to each.
-double least_risk(const Graph& g, const OptimalPaths& p)
-{
+double least_risk(const Graph& g, const OptimalPaths& p) {
     std::vector<double> best(p.nodes.size(), INFINITY);
     best[0] = 0;
     double goal = INFINITY;
@@ -402,15 +385,14 @@ double least_risk(const Graph& g, const OptimalPaths& p)
 
 // Fewest runs of pushes of one box over every solution, however long: a
 // search over (position, box last pushed) where only a change of box costs.
-int fewest_runs_any(const LevelMap& m, const Graph& g)
-{
+int fewest_runs_any(const LevelMap& m, const Graph& g) {
     const int k = g.space.k;
     if (g.dist[0] == 0) return 0;
     // state: position * (k + 1) + the index of the box pushed last, k before any push
     auto state = [&](uint32_t node, int box) { return static_cast<uint32_t>(node * (k + 1) + box); };
     std::vector<uint16_t> cost(g.space.size() * (k + 1), UINT16_MAX);
     cost[state(0, k)] = 0;
-    std::vector<uint32_t> now{state(0, k)}, later;   // this cost, one more
+    std::vector<uint32_t> now{state(0, k)}, later;  // this cost, one more
     for (uint16_t runs = 0; !now.empty(); ++runs) {
         for (size_t q = 0; q < now.size(); ++q) {
             const uint32_t st = now[q];
@@ -440,10 +422,9 @@ int fewest_runs_any(const LevelMap& m, const Graph& g)
     return -1;
 }
 
-} // namespace
+}  // namespace
 
-LevelAnalysis analyze_level(const LevelGrid& level, const AnalyzeOptions& options)
-{
+LevelAnalysis analyze_level(const LevelGrid& level, const AnalyzeOptions& options) {
     LevelAnalysis a;
     LevelMap m;
     if (!build_level_map(level, m, a.error)) return a;
@@ -488,7 +469,8 @@ LevelAnalysis analyze_level(const LevelGrid& level, const AnalyzeOptions& option
     // each position of that solution, the pushes that look fine against those
     // that keep the level solvable.
     a.risk = 0;
-    for (uint32_t w = goal; ways[w].prev != UINT32_MAX; w = ways[w].prev) a.risk += position_risk(g, ways[ways[w].prev].node);
+    for (uint32_t w = goal; ways[w].prev != UINT32_MAX; w = ways[w].prev)
+        a.risk += position_risk(g, ways[ways[w].prev].node);
     a.least_risk = least_risk(g, p);
     const int runs_any = fewest_runs_any(m, g);
     a.solution = spell(m, s, pushes);
@@ -531,8 +513,7 @@ namespace {
 using Shape = std::vector<std::pair<int, int>>;
 
 // Floor cells, or only the targets, of a level.
-Shape level_shape(const LevelGrid& level, bool targets_only)
-{
+Shape level_shape(const LevelGrid& level, bool targets_only) {
     Shape cells;
     LevelMap m;
     std::string reason;
@@ -544,8 +525,7 @@ Shape level_shape(const LevelGrid& level, bool targets_only)
 
 // Most cells of b that land on cells of a, over the eight turns and mirrors
 // of b and every shift that lays it across a.
-int best_common(const Shape& fa, const Shape& fb)
-{
+int best_common(const Shape& fa, const Shape& fb) {
     if (fa.empty() || fb.empty()) return 0;
     constexpr int SIDE = BOARD_COLUMNS + BOARD_ROWS;
     std::vector<char> grid_a(SIDE * SIDE, 0);
@@ -586,25 +566,22 @@ int best_common(const Shape& fa, const Shape& fb)
     return best;
 }
 
-} // namespace
+}  // namespace
 
-double floor_overlap(const LevelGrid& a, const LevelGrid& b)
-{
+double floor_overlap(const LevelGrid& a, const LevelGrid& b) {
     Shape fa = level_shape(a, false), fb = level_shape(b, false);
     if (fa.empty() || fb.empty()) return 0;
     const int best = best_common(fa, fb);
     return static_cast<double>(best) / (fa.size() + fb.size() - best);
 }
 
-double target_overlap(const LevelGrid& a, const LevelGrid& b)
-{
+double target_overlap(const LevelGrid& a, const LevelGrid& b) {
     Shape ta = level_shape(a, true), tb = level_shape(b, true);
     if (ta.empty() || tb.empty()) return 0;
     return static_cast<double>(best_common(ta, tb)) / std::max(ta.size(), tb.size());
 }
 
-double floor_containment(const LevelGrid& a, const LevelGrid& b)
-{
+double floor_containment(const LevelGrid& a, const LevelGrid& b) {
     Shape fa = level_shape(a, false), fb = level_shape(b, false);
     if (fa.empty() || fb.empty()) return 0;
     return static_cast<double>(best_common(fa, fb)) / std::min(fa.size(), fb.size());

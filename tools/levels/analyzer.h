@@ -12,7 +12,7 @@
 
 struct AnalyzeOptions {
     size_t max_positions = 4000000;
-    bool full = true;   // false: only the fewest pushes (used for the home-box checks)
+    bool full = true;  // false: only the fewest pushes (used for the home-box checks)
 };
 
 struct GridCell {
@@ -20,18 +20,18 @@ struct GridCell {
 };
 
 struct LevelAnalysis {
-    std::string error;          // the level could not be searched at all
-    bool capped = false;        // more positions than the cap: nothing below is known
+    std::string error;    // the level could not be searched at all
+    bool capped = false;  // more positions than the cap: nothing below is known
     bool solvable = false;
     int boxes = 0;
-    int floor = 0;              // cells the player can reach with the boxes lifted
+    int floor = 0;  // cells the player can reach with the boxes lifted
     size_t positions = 0;
     size_t solvable_positions = 0;
-    int pushes = -1;            // fewest pushes
+    int pushes = -1;  // fewest pushes
     // Among push-optimal solutions:
-    int fewest_changes = 0;     // turns from one box to another
-    int must_move = 0;          // boxes every push-optimal solution moves
-    int revisits = 0;           // fewest runs of pushes of one box, less must_move
+    int fewest_changes = 0;  // turns from one box to another
+    int must_move = 0;       // boxes every push-optimal solution moves
+    int revisits = 0;        // fewest runs of pushes of one box, less must_move
     // The same over every solution, extra pushes allowed: fewest runs of one
     // box, less the boxes no solution can leave where they stand.
     int revisits_any = 0;
@@ -53,7 +53,7 @@ struct LevelAnalysis {
     std::string solution;
     int moves = 0;
     int solution_changes = 0;
-    double haul_share = 0;      // of its pushes, those in straight runs of 4 or more of one box
+    double haul_share = 0;  // of its pushes, those in straight runs of 4 or more of one box
 };
 
 LevelAnalysis analyze_level(const LevelGrid& level, const AnalyzeOptions& options);

@@ -9,8 +9,7 @@
 
 namespace fs = std::filesystem;
 
-uint64_t text_hash(const std::string& bytes)
-{
+uint64_t text_hash(const std::string& bytes) {
     uint64_t h = 1469598103934665603ull;
     for (unsigned char ch : bytes) {
         h ^= ch;
@@ -23,16 +22,14 @@ uint64_t level_hash(const LevelGrid& grid) { return text_hash(format_xsb_level(g
 
 namespace {
 
-std::string hex(uint64_t value)
-{
+std::string hex(uint64_t value) {
     char buf[17];
     std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(value));
     return buf;
 }
 
 // Written beside and renamed over, so a stop half-way leaves the old file whole.
-bool write_atomically(const fs::path& path, const std::string& bytes)
-{
+bool write_atomically(const fs::path& path, const std::string& bytes) {
     fs::path temporary = path;
     temporary += ".new";
     if (!write_whole_file(temporary.string(), bytes)) return false;
@@ -44,12 +41,11 @@ bool write_atomically(const fs::path& path, const std::string& bytes)
 struct Opened {
     std::vector<XsbLevel> levels;
     std::vector<const XsbLevel*> playable;
-    std::vector<int> numbers;   // each playable level's number in the file
+    std::vector<int> numbers;  // each playable level's number in the file
 };
 
 // Reads and checks the file; false (with its line printed) when it cannot be a collection.
-bool read_collection(const std::string& path, const std::string& program, std::string& bytes)
-{
+bool read_collection(const std::string& path, const std::string& program, std::string& bytes) {
     std::string why;
     if (!read_file_checked(path, bytes, why)) {
         std::fprintf(stderr, "%s: cannot open the collection %s: %s\n", program.c_str(), path.c_str(), why.c_str());
@@ -64,8 +60,7 @@ bool read_collection(const std::string& path, const std::string& program, std::s
     return true;
 }
 
-Opened parse_collection(const std::string& bytes)
-{
+Opened parse_collection(const std::string& bytes) {
     Opened opened;
     opened.levels = read_xsb(bytes);
     for (size_t i = 0; i < opened.levels.size(); ++i) {
@@ -78,8 +73,7 @@ Opened parse_collection(const std::string& bytes)
     return opened;
 }
 
-std::string volume_name(int volume)
-{
+std::string volume_name(int volume) {
     char buf[24];
     std::snprintf(buf, sizeof buf, "volume-%02d", volume);
     return buf;
@@ -94,8 +88,7 @@ struct Known {
 };
 
 // The state file: what the folder's volumes were last made from.
-bool read_known(const fs::path& folder, bool with_levels, Known& known)
-{
+bool read_known(const fs::path& folder, bool with_levels, Known& known) {
     std::ifstream in(folder / "collection.txt");
     std::string head, key, raw;
     size_t count = 0;
@@ -114,17 +107,16 @@ bool read_known(const fs::path& folder, bool with_levels, Known& known)
     return known.levels.size() == count;
 }
 
-bool write_known(const Known& known)
-{
-    std::string text = "pelmak-orvo collection 1\nraw " + known.raw + "\nlevels " + std::to_string(known.levels.size()) + "\n";
+bool write_known(const Known& known) {
+    std::string text =
+        "pelmak-orvo collection 1\nraw " + known.raw + "\nlevels " + std::to_string(known.levels.size()) + "\n";
     for (uint64_t h : known.levels) text += hex(h) + "\n";
     return write_atomically(known.folder / "collection.txt", text);
 }
 
 // A volume is done once the game has played its finale (which leaves the solved
 // count at 0) or opened past its last level; the mark stays after a new run.
-bool volume_done(const fs::path& volume, int levels)
-{
+bool volume_done(const fs::path& volume, int levels) {
     if (fs::exists(volume / "finished")) return true;
     VolumeProgress progress = read_progress((volume / PROGRESS_FILE).string());
     bool done = progress.present && (progress.solved_count == 0 || progress.unlocked_level > levels);
@@ -132,8 +124,7 @@ bool volume_done(const fs::path& volume, int levels)
     return done;
 }
 
-void print_skipped(const char* me, const std::string& path, const std::string& lines)
-{
+void print_skipped(const char* me, const std::string& path, const std::string& lines) {
     for (size_t at = 0; at < lines.size();) {
         size_t end = lines.find('\n', at);
         if (end == std::string::npos) end = lines.size();
@@ -142,22 +133,20 @@ void print_skipped(const char* me, const std::string& path, const std::string& l
     }
 }
 
-std::string stem_of(const std::string& path)
-{
+std::string stem_of(const std::string& path) {
     std::string stem = fs::path(path).stem().string();
     std::string out;
     for (char ch : stem) {
-        bool plain = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '-' ||
-                     ch == '_';
+        bool plain =
+            (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '-' || ch == '_';
         if (out.size() < 40) out += plain ? ch : '_';
     }
     return out.empty() ? "collection" : out;
 }
 
-} // namespace
+}  // namespace
 
-VolumeProgress read_progress(const std::string& path)
-{
+VolumeProgress read_progress(const std::string& path) {
     VolumeProgress progress;
     std::string bytes;
     if (!read_whole_file(path, bytes)) return progress;
@@ -173,15 +162,13 @@ VolumeProgress read_progress(const std::string& path)
     return progress;
 }
 
-bool write_progress(const std::string& path, const VolumeProgress& p)
-{
+bool write_progress(const std::string& path, const VolumeProgress& p) {
     std::string plain = p.step_delay + " " + std::to_string(p.speed_level) + " " + std::to_string(p.sound_off) + " " +
                         std::to_string(p.unlocked_level) + " " + std::to_string(p.solved_count);
     return write_atomically(path, shift_progress_bytes(plain, 1));
 }
 
-int list_collection(const std::string& path, const std::string& program)
-{
+int list_collection(const std::string& path, const std::string& program) {
     std::string bytes;
     if (!read_collection(path, program, bytes)) return 1;
     Opened opened = parse_collection(bytes);
@@ -206,8 +193,7 @@ int list_collection(const std::string& path, const std::string& program)
     return playable > 0 ? 0 : 1;
 }
 
-int open_collection(const std::string& path, const std::string& data_dir, int volume, const std::string& program)
-{
+int open_collection(const std::string& path, const std::string& data_dir, int volume, const std::string& program) {
     const char* me = program.c_str();
     std::string bytes;
     if (!read_collection(path, program, bytes)) return 1;
@@ -233,11 +219,10 @@ int open_collection(const std::string& path, const std::string& data_dir, int vo
             break;
         }
     size_t level_total = known.levels.size();
-    std::string skipped;   // one line per level skipped, said at every start
+    std::string skipped;  // one line per level skipped, said at every start
     if (same) {
         int volumes = volume_count(level_total);
-        for (int v = 1; v <= volumes && same; ++v)
-            same = fs::exists(known.folder / volume_name(v) / LEVEL_FILE);
+        for (int v = 1; v <= volumes && same; ++v) same = fs::exists(known.folder / volume_name(v) / LEVEL_FILE);
     }
     if (!same) {
         Opened opened = parse_collection(bytes);
@@ -308,7 +293,8 @@ int open_collection(const std::string& path, const std::string& data_dir, int vo
                 std::fprintf(stderr, "%s: cannot write the levels of %s into %s\n", me, path.c_str(), folder.c_str());
                 return 1;
             }
-            size_t old_size = first < best.levels.size() ? std::min<size_t>(VOLUME_LEVELS, best.levels.size() - first) : 0;
+            size_t old_size =
+                first < best.levels.size() ? std::min<size_t>(VOLUME_LEVELS, best.levels.size() - first) : 0;
             bool unchanged = size == old_size && std::equal(hashes.begin() + first, hashes.begin() + first + size,
                                                             best.levels.begin() + first);
             if (unchanged) continue;

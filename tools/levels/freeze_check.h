@@ -11,8 +11,7 @@ bool box_frozen(Scratch& s, int c);
 // A box cannot move along an axis past walls, past dead squares on both
 // sides, or past a box that is itself stuck.
 template <class Scratch>
-bool axis_blocked(Scratch& s, int c, int d1, int d2)
-{
+bool axis_blocked(Scratch& s, int c, int d1, int d2) {
     const LevelMap& m = *s.map;
     int a = m.next[c][d1], b = m.next[c][d2];
     if (a < 0 || b < 0 || s.in_check[a] || s.in_check[b]) return true;
@@ -23,8 +22,7 @@ bool axis_blocked(Scratch& s, int c, int d1, int d2)
 }
 
 template <class Scratch>
-bool box_frozen(Scratch& s, int c)
-{
+bool box_frozen(Scratch& s, int c) {
     s.in_check[c] = 1;
     bool frozen = axis_blocked(s, c, DIR_UP, DIR_DOWN) && axis_blocked(s, c, DIR_LEFT, DIR_RIGHT);
     s.in_check[c] = 0;

@@ -6,16 +6,16 @@
 // trimmed of the floor no optimal solution touches and scored. Nothing depends
 // on a clock: the same seeds give the same level.
 #include "analyzer.h"
-#include "level_score.h"
 #include "level_grid.h"
 #include "level_map.h"
+#include "level_score.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -26,34 +26,33 @@ enum Layout { LAYOUT_SCATTERED, LAYOUT_CORNER, LAYOUT_TWO_STORES, LAYOUT_CENTRE 
 
 struct GenerateOptions {
     uint64_t seed = 1;
-    int width = 8;        // inside, walls not counted
+    int width = 8;  // inside, walls not counted
     int height = 6;
     int boxes = 3;
     double fill = 0.55;
     int tries = 20;
-    size_t max_states = 1500000;     // backward search
-    int starts = 40;                 // starts measured per room
-    int walks = 0;                   // random pull runs beyond the deepest complete layer
+    size_t max_states = 1500000;  // backward search
+    int starts = 40;              // starts measured per room
+    int walks = 0;                // random pull runs beyond the deepest complete layer
     int walk_steps = 60;
-    SlotBands bands;                 // the slot's bands and the analysis cap
-    int layout = -1;                 // -1: a different one for each try
-    std::string from_file;           // take the room and targets of this level
+    SlotBands bands;        // the slot's bands and the analysis cap
+    int layout = -1;        // -1: a different one for each try
+    std::string from_file;  // take the room and targets of this level
     int from_level = 0;
-    std::string avoid_file;          // reject rooms too like any level here
-    int replaces = 0;                // but the level of that file this one replaces
-    bool mirror = false;             // a room and targets the same on both sides
+    std::string avoid_file;  // reject rooms too like any level here
+    int replaces = 0;        // but the level of that file this one replaces
+    bool mirror = false;     // a room and targets the same on both sides
     std::string title = "Untitled";
     bool verbose = false;
 };
 
 struct Carved {
     int width = 0, height = 0;
-    std::vector<char> floor;   // width * height
+    std::vector<char> floor;  // width * height
 };
 
 // Random walkers with some persistence, now and then clearing a 2 x 2 patch.
-Carved carve_room(std::mt19937_64& rng, int width, int height, double fill)
-{
+Carved carve_room(std::mt19937_64& rng, int width, int height, double fill) {
     Carved room{width, height, std::vector<char>(width * height, 0)};
     auto rnd = [&](int n) { return static_cast<int>(rng() % static_cast<uint64_t>(n)); };
     int want = static_cast<int>(fill * width * height);
@@ -84,7 +83,7 @@ Carved carve_room(std::mt19937_64& rng, int width, int height, double fill)
         }
         x = nx;
         y = ny;
-        if (rnd(100) < 3) {   // jump to a carved cell and branch from there
+        if (rnd(100) < 3) {  // jump to a carved cell and branch from there
             int tries = 0;
             do {
                 x = rnd(width);
@@ -108,8 +107,7 @@ Carved carve_room(std::mt19937_64& rng, int width, int height, double fill)
 }
 
 // Places the carved room (with its ring of walls) centred on the board.
-LevelGrid room_to_grid(const Carved& room)
-{
+LevelGrid room_to_grid(const Carved& room) {
     LevelGrid grid;
     const int ox = AREA_FIRST_COLUMN + ((AREA_LAST_COLUMN - AREA_FIRST_COLUMN + 1) - (room.width + 2)) / 2 + 1;
     const int oy = AREA_FIRST_ROW + ((AREA_LAST_ROW - AREA_FIRST_ROW + 1) - (room.height + 2)) / 2 + 1;
@@ -131,8 +129,7 @@ LevelGrid room_to_grid(const Carved& room)
     return grid;
 }
 
-uint64_t mix(uint64_t z)
-{
+uint64_t mix(uint64_t z) {
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
     return z ^ (z >> 31);
@@ -141,23 +138,21 @@ uint64_t mix(uint64_t z)
 struct PullSpace {
     const LevelMap* map = nullptr;
     int k = 0;
-    std::vector<uint8_t> data;     // k box cells then the player's smallest cell, per state
+    std::vector<uint8_t> data;  // k box cells then the player's smallest cell, per state
     std::vector<uint32_t> parent;
-    std::vector<uint8_t> moved_to, moved_dir;   // box pulled onto moved_to, player stepped moved_dir
+    std::vector<uint8_t> moved_to, moved_dir;  // box pulled onto moved_to, player stepped moved_dir
     std::vector<uint32_t> table;
     uint64_t table_mask = 0;
     std::vector<uint64_t> hash;
 };
 
-uint64_t state_hash(const uint8_t* s, int k)
-{
+uint64_t state_hash(const uint8_t* s, int k) {
     uint64_t h = 1469598103934665603ULL;
     for (int i = 0; i <= k; ++i) h = mix(h ^ s[i]) + i;
     return h;
 }
 
-bool pull_insert(PullSpace& ps, const uint8_t* s, uint32_t parent, int to, int dir)
-{
+bool pull_insert(PullSpace& ps, const uint8_t* s, uint32_t parent, int to, int dir) {
     const int w = ps.k + 1;
     uint64_t h = state_hash(s, ps.k);
     uint64_t slot = h & ps.table_mask;
@@ -186,8 +181,7 @@ bool pull_insert(PullSpace& ps, const uint8_t* s, uint32_t parent, int to, int d
 }
 
 int flood(const LevelMap& m, const std::vector<char>& occupied, int from, std::vector<char>& mark,
-          std::vector<int>& queue)
-{
+          std::vector<int>& queue) {
     std::fill(mark.begin(), mark.end(), 0);
     queue.assign(1, from);
     mark[from] = 1;
@@ -203,11 +197,9 @@ int flood(const LevelMap& m, const std::vector<char>& occupied, int from, std::v
     return smallest;
 }
 
-
 // Random pulls from a position, leaning toward pulls that take a box further
 // from the targets; ends at the most spread-out moment of the run.
-void pull_walk(const LevelMap& map, std::vector<uint8_t>& pos, int steps, std::mt19937_64& rng)
-{
+void pull_walk(const LevelMap& map, std::vector<uint8_t>& pos, int steps, std::mt19937_64& rng) {
     const int k = static_cast<int>(pos.size()) - 1;
     std::vector<char> occupied(map.cells, 0), region(map.cells, 0), mark(map.cells, 0);
     std::vector<int> queue;
@@ -218,7 +210,9 @@ void pull_walk(const LevelMap& map, std::vector<uint8_t>& pos, int steps, std::m
         for (size_t t = 0; t < map.targets.size(); ++t) best = std::min<int>(best, map.push_distance[t][cell]);
         return best;
     };
-    struct Pull { int i, a, c, gain; };
+    struct Pull {
+        int i, a, c, gain;
+    };
     std::vector<Pull> pulls, away, same;
     std::vector<uint8_t> best = pos;
     int spread = 0, best_spread = 0, last = -1;
@@ -266,8 +260,7 @@ void pull_walk(const LevelMap& map, std::vector<uint8_t>& pos, int steps, std::m
 // Backward search from the solved state, then starts from every layer whose
 // depth lies in the push band.
 void explore_room(const LevelGrid& solved, const GenerateOptions& opt, std::mt19937_64& rng,
-                  const std::vector<LevelGrid>& avoid, Candidate& best)
-{
+                  const std::vector<LevelGrid>& avoid, Candidate& best) {
     LevelMap map;
     std::string reason;
     if (!build_level_map(solved, map, reason)) return;
@@ -307,9 +300,9 @@ void explore_room(const LevelGrid& solved, const GenerateOptions& opt, std::mt19
             for (int i = 0; i < k; ++i) {
                 int x = s[i];
                 for (int e = 0; e < 4; ++e) {
-                    int a = map.next[x][e];                // player stands here
+                    int a = map.next[x][e];  // player stands here
                     if (a < 0 || !region[a]) continue;
-                    int c = map.next[a][e];                // and steps back to here
+                    int c = map.next[a][e];  // and steps back to here
                     if (c < 0 || occupied[c]) continue;
                     occupied[x] = 0;
                     occupied[a] = 1;
@@ -325,12 +318,12 @@ void explore_room(const LevelGrid& solved, const GenerateOptions& opt, std::mt19
             if (ps.hash.size() > opt.max_states) capped = true;
         }
         if (capped || ps.hash.size() == layer_end) break;
-        layers.push_back(ps.hash.size());   // the previous layer is fully expanded, so this one is whole
+        layers.push_back(ps.hash.size());  // the previous layer is fully expanded, so this one is whole
     }
     const int complete_depth = static_cast<int>(layers.size()) - 2;
     if (opt.verbose)
-        std::fprintf(stderr, "  room of %d cells: %zu positions, complete to %d pushes%s\n", map.cells,
-                     ps.hash.size(), complete_depth, capped ? " (capped)" : "");
+        std::fprintf(stderr, "  room of %d cells: %zu positions, complete to %d pushes%s\n", map.cells, ps.hash.size(),
+                     complete_depth, capped ? " (capped)" : "");
     int lo = std::max(1, static_cast<int>(opt.bands.pushes.lo));
     const int hi = std::min(complete_depth, static_cast<int>(opt.bands.pushes.hi));
     // a room too shallow for the band still offers its deepest starts
@@ -391,8 +384,7 @@ void explore_room(const LevelGrid& solved, const GenerateOptions& opt, std::mt19
 
 // Targets by layout: scattered over the room, one store in a corner, two
 // stores apart, or one store round the middle.
-bool place_targets(const Carved& room, int layout, int boxes, std::mt19937_64& rng, std::vector<int>& out)
-{
+bool place_targets(const Carved& room, int layout, int boxes, std::mt19937_64& rng, std::vector<int>& out) {
     std::vector<int> floor_cells;
     for (int i = 0; i < room.width * room.height; ++i)
         if (room.floor[i]) floor_cells.push_back(i);
@@ -445,33 +437,32 @@ bool place_targets(const Carved& room, int layout, int boxes, std::mt19937_64& r
     return static_cast<int>(out.size()) == boxes;
 }
 
-void print_help()
-{
-    std::printf("pelmak-levels generate [--seed N] [--width W] [--height H] [--boxes K] [--fill F]\n"
-                "                       [--layout scattered|corner|two|centre] [--tries T] [--states S]\n"
-                "                       [--positions P] [--starts N] [--walks N [--walk-steps S]]\n"
-                "                       [--pushes A-B] [--revisits A-B]\n"
-                "                       [--risk A-B] [--max-solvable F] [--home-leaves]\n"
-                "                       [--mirror] [--from FILE --level L] [--avoid FILE [--replaces N]]\n"
-                "                       [--title TEXT]\n"
-                "                       [--verbose]\n"
-                "Prints the best level found as XSB, with its measures. The room is W x H inside\n"
-                "its walls (at most 17 x 11), or the room and targets of level L of FILE. The\n"
-                "backward search is exhaustive up to S positions; N starts spread over the depths\n"
-                "of the push band are each analysed (up to P positions), trimmed and scored, and so\n"
-                "are the ends of N random pull runs of S pulls from the deepest whole layer: the\n"
-                "start nearest to the bands wins, then the most revisits, risk and pushes beyond\n"
-                "the simple bound. Rooms whose floor overlaps a level of the --avoid file by 0.8\n"
-                "or more are rejected, level N of it (the one being replaced) left out.\n"
-                "--mirror makes room and targets the same on both sides. --least-risk, --revisits-any, --choices and\n"
-                "--motifs as for tune.\n"
-                "A band is A-B, A or A+.\n");
+void print_help() {
+    std::printf(
+        "pelmak-levels generate [--seed N] [--width W] [--height H] [--boxes K] [--fill F]\n"
+        "                       [--layout scattered|corner|two|centre] [--tries T] [--states S]\n"
+        "                       [--positions P] [--starts N] [--walks N [--walk-steps S]]\n"
+        "                       [--pushes A-B] [--revisits A-B]\n"
+        "                       [--risk A-B] [--max-solvable F] [--home-leaves]\n"
+        "                       [--mirror] [--from FILE --level L] [--avoid FILE [--replaces N]]\n"
+        "                       [--title TEXT]\n"
+        "                       [--verbose]\n"
+        "Prints the best level found as XSB, with its measures. The room is W x H inside\n"
+        "its walls (at most 17 x 11), or the room and targets of level L of FILE. The\n"
+        "backward search is exhaustive up to S positions; N starts spread over the depths\n"
+        "of the push band are each analysed (up to P positions), trimmed and scored, and so\n"
+        "are the ends of N random pull runs of S pulls from the deepest whole layer: the\n"
+        "start nearest to the bands wins, then the most revisits, risk and pushes beyond\n"
+        "the simple bound. Rooms whose floor overlaps a level of the --avoid file by 0.8\n"
+        "or more are rejected, level N of it (the one being replaced) left out.\n"
+        "--mirror makes room and targets the same on both sides. --least-risk, --revisits-any, --choices and\n"
+        "--motifs as for tune.\n"
+        "A band is A-B, A or A+.\n");
 }
 
-} // namespace
+}  // namespace
 
-int generate_main(int argc, char** argv)
-{
+int generate_main(int argc, char** argv) {
     GenerateOptions opt;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -496,8 +487,11 @@ int generate_main(int argc, char** argv)
         else if (a == "--verbose") opt.verbose = true;
         else if (a == "--layout") {
             std::string v = value();
-            opt.layout = v == "scattered" ? LAYOUT_SCATTERED : v == "corner" ? LAYOUT_CORNER
-                         : v == "two"     ? LAYOUT_TWO_STORES : v == "centre" ? LAYOUT_CENTRE : -2;
+            opt.layout = v == "scattered" ? LAYOUT_SCATTERED
+                         : v == "corner"  ? LAYOUT_CORNER
+                         : v == "two"     ? LAYOUT_TWO_STORES
+                         : v == "centre"  ? LAYOUT_CENTRE
+                                          : -2;
             if (opt.layout == -2) {
                 print_help();
                 return 2;
@@ -517,7 +511,8 @@ int generate_main(int argc, char** argv)
         std::fprintf(stderr, "cannot read the levels of %s\n", opt.avoid_file.c_str());
         return 2;
     }
-    if (opt.replaces >= 1 && opt.replaces <= static_cast<int>(avoid.size())) avoid.erase(avoid.begin() + opt.replaces - 1);
+    if (opt.replaces >= 1 && opt.replaces <= static_cast<int>(avoid.size()))
+        avoid.erase(avoid.begin() + opt.replaces - 1);
     if (!opt.from_file.empty()) {
         if (!read_levels(opt.from_file, source) || opt.from_level < 1 ||
             opt.from_level > static_cast<int>(source.size())) {
@@ -549,8 +544,8 @@ int generate_main(int argc, char** argv)
                     build_level_map(c.grid, map, reason);
                     rate(c, opt.bands, simple_bound(map, map.start_boxes.data()));
                     if (preferred(c, overall)) overall = c;
-                    std::fprintf(stderr, "as it stands: pushes %d revisits %d risk %.1f miss %.2f\n",
-                                 c.analysis.pushes, c.analysis.revisits, c.analysis.risk, c.miss);
+                    std::fprintf(stderr, "as it stands: pushes %d revisits %d risk %.1f miss %.2f\n", c.analysis.pushes,
+                                 c.analysis.revisits, c.analysis.risk, c.miss);
                 }
             }
         } else {

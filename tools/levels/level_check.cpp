@@ -7,15 +7,13 @@ namespace {
 
 std::string where(int c, int r) { return "column " + std::to_string(c) + ", row " + std::to_string(r); }
 
-bool in_area(int c, int r)
-{
+bool in_area(int c, int r) {
     return c >= AREA_FIRST_COLUMN && c <= AREA_LAST_COLUMN && r >= AREA_FIRST_ROW && r <= AREA_LAST_ROW;
 }
 
 // Several cells with the same fault make one line with the first of them.
 void report_cells(std::vector<LevelProblem>& problems, int number, const std::string& what,
-                  const std::vector<std::pair<int, int>>& cells)
-{
+                  const std::vector<std::pair<int, int>>& cells) {
     if (cells.empty()) return;
     std::string text = what + " at " + where(cells[0].first, cells[0].second);
     if (cells.size() > 1) text += " and " + std::to_string(cells.size() - 1) + " more";
@@ -23,8 +21,7 @@ void report_cells(std::vector<LevelProblem>& problems, int number, const std::st
 }
 
 // The room as a shape: wall, inside, or nothing, cropped to its bounds.
-std::vector<std::string> room_shape(const LevelGrid& level)
-{
+std::vector<std::string> room_shape(const LevelGrid& level) {
     auto [min_c, max_c, min_r, max_r] = room_bounds(level);
     std::vector<std::string> shape;
     for (int r = min_r; r <= max_r; ++r) {
@@ -38,8 +35,7 @@ std::vector<std::string> room_shape(const LevelGrid& level)
     return shape;
 }
 
-std::vector<std::string> rotate(const std::vector<std::string>& s)
-{
+std::vector<std::string> rotate(const std::vector<std::string>& s) {
     if (s.empty()) return s;
     size_t h = s.size(), w = s[0].size();
     std::vector<std::string> out(w, std::string(h, ' '));
@@ -48,16 +44,14 @@ std::vector<std::string> rotate(const std::vector<std::string>& s)
     return out;
 }
 
-std::vector<std::string> mirror(std::vector<std::string> s)
-{
+std::vector<std::string> mirror(std::vector<std::string> s) {
     for (auto& line : s) std::reverse(line.begin(), line.end());
     return s;
 }
 
-} // namespace
+}  // namespace
 
-void check_level(const LevelGrid& level, int number, std::vector<LevelProblem>& problems)
-{
+void check_level(const LevelGrid& level, int number, std::vector<LevelProblem>& problems) {
     std::vector<std::pair<int, int>> unknown, beyond;
     std::vector<std::pair<int, int>> players;
     int boxes = 0, targets = 0;
@@ -74,8 +68,11 @@ void check_level(const LevelGrid& level, int number, std::vector<LevelProblem>& 
             if (code_is_target(v)) ++targets;
             if (!code_is_outside(v) && !in_area(c, r)) beyond.push_back({c, r});
         }
-    report_cells(problems, number, "unknown cell code " + (unknown.empty() ? std::string() :
-                     std::to_string(level.code[unknown[0].first][unknown[0].second])), unknown);
+    report_cells(
+        problems, number,
+        "unknown cell code " +
+            (unknown.empty() ? std::string() : std::to_string(level.code[unknown[0].first][unknown[0].second])),
+        unknown);
     report_cells(problems, number, "level cell outside columns 1-19 and rows 2-14", beyond);
     if (targets == 0) problems.push_back({number, "no targets"});
     if (boxes != targets)
@@ -84,8 +81,7 @@ void check_level(const LevelGrid& level, int number, std::vector<LevelProblem>& 
         problems.push_back({number, "no player start"});
         return;
     }
-    if (players.size() > 1)
-        problems.push_back({number, std::to_string(players.size()) + " player starts"});
+    if (players.size() > 1) problems.push_back({number, std::to_string(players.size()) + " player starts"});
 
     // The player may step on any code up to 3, so walls alone must hold it in.
     bool reached[BOARD_COLUMNS][BOARD_ROWS] = {};
@@ -122,8 +118,7 @@ void check_level(const LevelGrid& level, int number, std::vector<LevelProblem>& 
     report_cells(problems, number, "floor, target or box the player cannot reach", stray);
 }
 
-void check_rooms_differ(const std::vector<LevelGrid>& levels, std::vector<LevelProblem>& problems)
-{
+void check_rooms_differ(const std::vector<LevelGrid>& levels, std::vector<LevelProblem>& problems) {
     std::vector<std::vector<std::vector<std::string>>> seen;
     for (size_t i = 0; i < levels.size(); ++i) {
         auto base = room_shape(levels[i]);
@@ -137,9 +132,8 @@ void check_rooms_differ(const std::vector<LevelGrid>& levels, std::vector<LevelP
         for (size_t j = 0; j < i; ++j) {
             const auto& other = seen[j][0];
             if (std::find(forms.begin(), forms.end(), other) != forms.end()) {
-                problems.push_back({static_cast<int>(i + 1),
-                                    "same room as level " + std::to_string(j + 1) +
-                                        (other == base ? "" : " (mirrored or rotated)")});
+                problems.push_back({static_cast<int>(i + 1), "same room as level " + std::to_string(j + 1) +
+                                                                 (other == base ? "" : " (mirrored or rotated)")});
                 break;
             }
         }
@@ -147,8 +141,7 @@ void check_rooms_differ(const std::vector<LevelGrid>& levels, std::vector<LevelP
     }
 }
 
-void check_levels(const std::vector<LevelGrid>& levels, std::vector<LevelProblem>& problems)
-{
+void check_levels(const std::vector<LevelGrid>& levels, std::vector<LevelProblem>& problems) {
     for (size_t i = 0; i < levels.size(); ++i) check_level(levels[i], static_cast<int>(i + 1), problems);
     check_rooms_differ(levels, problems);
 }

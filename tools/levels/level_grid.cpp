@@ -1,10 +1,10 @@
 #include "level_grid.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -15,16 +15,14 @@
 
 bool code_is_outside(int code) { return code == CELL_OUTSIDE || code == CELL_OUTSIDE_ALT; }
 bool code_has_box(int code) { return code == CELL_BOX || code == CELL_BOX_ON_TARGET; }
-bool code_is_target(int code)
-{
+bool code_is_target(int code) {
     return code == CELL_TARGET || code == CELL_BOX_ON_TARGET || code == CELL_PLAYER_ON_TARGET;
 }
 bool code_is_player(int code) { return code == CELL_PLAYER_START || code == CELL_PLAYER_ON_TARGET; }
 
 namespace {
 
-std::string trim(const std::string& s)
-{
+std::string trim(const std::string& s) {
     size_t a = 0, b = s.size();
     while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
     while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
@@ -32,8 +30,7 @@ std::string trim(const std::string& s)
 }
 
 // "; 07 Title", "07 Title", "Title: X" all give the bare title.
-std::string title_from_comment(std::string text)
-{
+std::string title_from_comment(std::string text) {
     text = trim(text);
     if (text.rfind("Title:", 0) == 0) return trim(text.substr(6));
     size_t i = 0;
@@ -47,14 +44,12 @@ std::string title_from_comment(std::string text)
     return text;
 }
 
-void add_problem(std::vector<LevelProblem>& problems, int level, const std::string& text)
-{
+void add_problem(std::vector<LevelProblem>& problems, int level, const std::string& text) {
     problems.push_back({level, text});
 }
 
 // Lines without their ends (LF, CRLF or a lone CR), a leading byte order mark dropped.
-std::vector<std::string> split_lines(const std::string& text)
-{
+std::vector<std::string> split_lines(const std::string& text) {
     std::vector<std::string> lines;
     size_t at = text.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
     while (at < text.size()) {
@@ -68,8 +63,7 @@ std::vector<std::string> split_lines(const std::string& text)
     return lines;
 }
 
-std::string strip_end(const std::string& line)
-{
+std::string strip_end(const std::string& line) {
     size_t b = line.size();
     while (b > 0 && (line[b - 1] == ' ' || line[b - 1] == '\t')) --b;
     return line.substr(0, b);
@@ -77,8 +71,7 @@ std::string strip_end(const std::string& line)
 
 // A row of a board: board letters, run-length digits and '|' row breaks,
 // with at least one wall. Text lines always hold some other letter.
-bool is_board_line(const std::string& raw)
-{
+bool is_board_line(const std::string& raw) {
     std::string line = strip_end(raw);
     bool has_wall = false;
     for (char ch : line) {
@@ -88,8 +81,7 @@ bool is_board_line(const std::string& raw)
     return has_wall;
 }
 
-bool starts_with_key(const std::string& line, const char* key)
-{
+bool starts_with_key(const std::string& line, const char* key) {
     size_t n = std::strlen(key);
     if (line.size() < n) return false;
     for (size_t i = 0; i < n; ++i)
@@ -102,8 +94,7 @@ bool starts_with_key(const std::string& line, const char* key)
 constexpr int RUN_LENGTH_MAX = 99;
 
 // The rows of a block, run lengths expanded, '|' breaking rows, tabs as floor.
-std::vector<std::string> expand_rows(const std::vector<std::string>& block)
-{
+std::vector<std::string> expand_rows(const std::vector<std::string>& block) {
     std::vector<std::string> rows;
     for (const auto& raw : block) {
         std::string row;
@@ -132,8 +123,7 @@ constexpr int VISIBLE_COLUMNS = AREA_LAST_COLUMN - AREA_FIRST_COLUMN + 1;
 constexpr int VISIBLE_ROWS = AREA_LAST_ROW - AREA_FIRST_ROW + 1;
 
 // Crops, checks and places one level; `level.reason` says why it cannot be played.
-void build_level(const std::vector<std::string>& block, XsbLevel& level)
-{
+void build_level(const std::vector<std::string>& block, XsbLevel& level) {
     std::vector<std::string> rows = expand_rows(block);
     int min_x = 1 << 30, max_x = -1, min_y = 1 << 30, max_y = -1;
     for (int y = 0; y < static_cast<int>(rows.size()); ++y)
@@ -214,22 +204,21 @@ void build_level(const std::vector<std::string>& block, XsbLevel& level)
         for (int x = 0; x < width; ++x) {
             int code = CELL_OUTSIDE;
             switch (at(x, y)) {
-            case '#': code = CELL_WALL; break;
-            case '.': code = CELL_TARGET; break;
-            case '$': code = CELL_BOX; break;
-            case '*': code = CELL_BOX_ON_TARGET; break;
-            case '@': code = CELL_PLAYER_START; break;
-            case '+': code = CELL_PLAYER_ON_TARGET; break;
-            default: code = inside[y][x] ? CELL_FLOOR : CELL_OUTSIDE; break;
+                case '#': code = CELL_WALL; break;
+                case '.': code = CELL_TARGET; break;
+                case '$': code = CELL_BOX; break;
+                case '*': code = CELL_BOX_ON_TARGET; break;
+                case '@': code = CELL_PLAYER_START; break;
+                case '+': code = CELL_PLAYER_ON_TARGET; break;
+                default: code = inside[y][x] ? CELL_FLOOR : CELL_OUTSIDE; break;
             }
             level.grid.code[ox + x][oy + y] = code;
         }
 }
 
-} // namespace
+}  // namespace
 
-std::vector<XsbLevel> read_xsb(const std::string& text)
-{
+std::vector<XsbLevel> read_xsb(const std::string& text) {
     std::vector<XsbLevel> levels;
     const auto lines = split_lines(text);
     // Titles come before their board in some files ("Title:" or "; name"
@@ -241,9 +230,9 @@ std::vector<XsbLevel> read_xsb(const std::string& text)
         if (is_board_line(lines[i])) break;
         if (starts_with_key(trim(lines[i]), "Title:")) titles_after = true;
     }
-    std::string pending_title;     // from a "Title:" line, for the next board
-    std::string pending_comment;   // from a "; name" line, for the next board
-    std::vector<char> titled;      // levels named by a "Title:" line
+    std::string pending_title;    // from a "Title:" line, for the next board
+    std::string pending_comment;  // from a "; name" line, for the next board
+    std::vector<char> titled;     // levels named by a "Title:" line
     size_t i = 0;
     while (i < lines.size()) {
         if (is_board_line(lines[i])) {
@@ -295,8 +284,7 @@ std::vector<XsbLevel> read_xsb(const std::string& text)
     return levels;
 }
 
-std::vector<LevelGrid> parse_xsb(const std::string& text, std::vector<LevelProblem>& problems)
-{
+std::vector<LevelGrid> parse_xsb(const std::string& text, std::vector<LevelProblem>& problems) {
     std::vector<LevelGrid> levels;
     for (auto& level : read_xsb(text)) {
         int number = static_cast<int>(levels.size()) + 1;
@@ -307,8 +295,7 @@ std::vector<LevelGrid> parse_xsb(const std::string& text, std::vector<LevelProbl
     return levels;
 }
 
-RoomBounds room_bounds(const LevelGrid& level)
-{
+RoomBounds room_bounds(const LevelGrid& level) {
     RoomBounds bounds{BOARD_COLUMNS, -1, BOARD_ROWS, -1};
     for (int c = 0; c < BOARD_COLUMNS; ++c)
         for (int r = 0; r < BOARD_ROWS; ++r)
@@ -321,21 +308,20 @@ RoomBounds room_bounds(const LevelGrid& level)
     return bounds;
 }
 
-std::string format_xsb_level(const LevelGrid& level)
-{
+std::string format_xsb_level(const LevelGrid& level) {
     auto [min_c, max_c, min_r, max_r] = room_bounds(level);
     std::string out;
     for (int r = min_r; r <= max_r; ++r) {
         std::string line;
         for (int c = min_c; c <= max_c; ++c) {
             switch (level.code[c][r]) {
-            case CELL_WALL: line += '#'; break;
-            case CELL_TARGET: line += '.'; break;
-            case CELL_BOX: line += '$'; break;
-            case CELL_BOX_ON_TARGET: line += '*'; break;
-            case CELL_PLAYER_START: line += '@'; break;
-            case CELL_PLAYER_ON_TARGET: line += '+'; break;
-            default: line += ' '; break;
+                case CELL_WALL: line += '#'; break;
+                case CELL_TARGET: line += '.'; break;
+                case CELL_BOX: line += '$'; break;
+                case CELL_BOX_ON_TARGET: line += '*'; break;
+                case CELL_PLAYER_START: line += '@'; break;
+                case CELL_PLAYER_ON_TARGET: line += '+'; break;
+                default: line += ' '; break;
             }
         }
         while (!line.empty() && line.back() == ' ') line.pop_back();
@@ -344,8 +330,7 @@ std::string format_xsb_level(const LevelGrid& level)
     return out;
 }
 
-std::string format_xsb(const std::vector<LevelGrid>& levels)
-{
+std::string format_xsb(const std::vector<LevelGrid>& levels) {
     std::string out;
     for (size_t i = 0; i < levels.size(); ++i) {
         char head[16];
@@ -357,13 +342,12 @@ std::string format_xsb(const std::vector<LevelGrid>& levels)
 }
 
 namespace {
-constexpr int ROW_BYTES = 62;    // 21 codes two spaces apart and the line feed
+constexpr int ROW_BYTES = 62;  // 21 codes two spaces apart and the line feed
 constexpr int HEADER_BYTES = LEVEL_RECORD_BYTES - BOARD_ROWS * ROW_BYTES;
 static_assert(HEADER_BYTES == 52);
-} // namespace
+}  // namespace
 
-std::string format_level_file(const std::vector<LevelGrid>& levels)
-{
+std::string format_level_file(const std::vector<LevelGrid>& levels) {
     std::string out = "Pelmak Orvo levels, 21 x 16";
     out.resize(LEVEL_PREAMBLE_BYTES - 1, ' ');
     out += '\n';
@@ -393,12 +377,12 @@ std::string format_level_file(const std::vector<LevelGrid>& levels)
     return out;
 }
 
-std::vector<LevelGrid> parse_level_file(const std::string& bytes, std::vector<LevelProblem>& problems)
-{
+std::vector<LevelGrid> parse_level_file(const std::string& bytes, std::vector<LevelProblem>& problems) {
     std::vector<LevelGrid> levels;
     if (bytes.size() < static_cast<size_t>(LEVEL_PREAMBLE_BYTES)) {
-        add_problem(problems, 0, "file is " + std::to_string(bytes.size()) + " bytes, shorter than its " +
-                                     std::to_string(LEVEL_PREAMBLE_BYTES) + "-byte preamble");
+        add_problem(problems, 0,
+                    "file is " + std::to_string(bytes.size()) + " bytes, shorter than its " +
+                        std::to_string(LEVEL_PREAMBLE_BYTES) + "-byte preamble");
         return levels;
     }
     size_t body = bytes.size() - LEVEL_PREAMBLE_BYTES;
@@ -436,8 +420,9 @@ std::vector<LevelGrid> parse_level_file(const std::string& bytes, std::vector<Le
             }
         }
         if (tokens.size() != static_cast<size_t>(BOARD_COLUMNS * BOARD_ROWS))
-            add_problem(problems, number, "record holds " + std::to_string(tokens.size()) + " values, not " +
-                                              std::to_string(BOARD_COLUMNS * BOARD_ROWS));
+            add_problem(problems, number,
+                        "record holds " + std::to_string(tokens.size()) + " values, not " +
+                            std::to_string(BOARD_COLUMNS * BOARD_ROWS));
         int bad_numbers = 0;
         for (size_t k = 0; k < tokens.size() && k < static_cast<size_t>(BOARD_COLUMNS * BOARD_ROWS); ++k) {
             const std::string& s = tokens[k];
@@ -450,9 +435,9 @@ std::vector<LevelGrid> parse_level_file(const std::string& bytes, std::vector<Le
                 value = std::stoi(s);
             } else {
                 if (bad_numbers++ == 0)
-                    add_problem(problems, number, "\"" + s + "\" at column " + std::to_string(k % BOARD_COLUMNS) +
-                                                      ", row " + std::to_string(k / BOARD_COLUMNS) +
-                                                      " is not a number");
+                    add_problem(problems, number,
+                                "\"" + s + "\" at column " + std::to_string(k % BOARD_COLUMNS) + ", row " +
+                                    std::to_string(k / BOARD_COLUMNS) + " is not a number");
                 value = CODE_UNREADABLE;
             }
             grid.code[k % BOARD_COLUMNS][k / BOARD_COLUMNS] = value;
@@ -462,8 +447,7 @@ std::vector<LevelGrid> parse_level_file(const std::string& bytes, std::vector<Le
     return levels;
 }
 
-bool read_file_checked(const std::string& path, std::string& out, std::string& why, size_t max_bytes)
-{
+bool read_file_checked(const std::string& path, std::string& out, std::string& why, size_t max_bytes) {
     // Non-blocking, so a FIFO or a device is refused instead of waited on.
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
@@ -507,14 +491,12 @@ bool read_file_checked(const std::string& path, std::string& out, std::string& w
     return ok;
 }
 
-bool read_whole_file(const std::string& path, std::string& out)
-{
+bool read_whole_file(const std::string& path, std::string& out) {
     std::string why;
     return read_file_checked(path, out, why);
 }
 
-bool write_whole_file(const std::string& path, const std::string& bytes)
-{
+bool write_whole_file(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out) return false;
     out << bytes;

@@ -40,9 +40,9 @@ bool code_is_player(int code);
 
 // One level of a text collection as the reader found it.
 struct XsbLevel {
-    LevelGrid grid;      // placed in the middle of the visible area; empty when it cannot be played
-    std::string title;   // as the file names it; empty when it does not
-    int line = 0;        // the file's line where its board starts, from 1
+    LevelGrid grid;     // placed in the middle of the visible area; empty when it cannot be played
+    std::string title;  // as the file names it; empty when it does not
+    int line = 0;       // the file's line where its board starts, from 1
     int width = 0, height = 0;
     std::string reason;  // why the board cannot show it; empty when it can be played
 };

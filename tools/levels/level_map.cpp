@@ -4,15 +4,13 @@
 
 int opposite(int dir) { return dir ^ 1; }
 
-char move_letter(int dir, bool push)
-{
+char move_letter(int dir, bool push) {
     static const char lower[4] = {'u', 'd', 'l', 'r'};
     static const char upper[4] = {'U', 'D', 'L', 'R'};
     return push ? upper[dir] : lower[dir];
 }
 
-bool build_level_map(const LevelGrid& level, LevelMap& map, std::string& reason)
-{
+bool build_level_map(const LevelGrid& level, LevelMap& map, std::string& reason) {
     map = LevelMap();
     int pc = -1, pr = -1, players = 0;
     for (int c = 0; c < BOARD_COLUMNS; ++c)
@@ -96,8 +94,7 @@ bool build_level_map(const LevelGrid& level, LevelMap& map, std::string& reason)
     return true;
 }
 
-void compute_push_distances(LevelMap& map)
-{
+void compute_push_distances(LevelMap& map) {
     map.push_distance.assign(map.targets.size(), std::vector<uint16_t>(map.cells, PUSH_UNREACHABLE));
     map.dead.assign(map.cells, 1);
     std::vector<int> queue;

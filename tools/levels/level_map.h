@@ -17,12 +17,12 @@ constexpr uint16_t PUSH_UNREACHABLE = 0xFFFF;
 struct LevelMap {
     int cells = 0;
     std::vector<int> column, row;
-    std::vector<std::array<int, 4>> next;   // neighbour per direction, -1 for a wall
+    std::vector<std::array<int, 4>> next;  // neighbour per direction, -1 for a wall
     std::vector<char> target;
-    std::vector<char> dead;                 // a box here can reach no target
+    std::vector<char> dead;                            // a box here can reach no target
     std::vector<std::vector<uint16_t>> push_distance;  // [target index][cell]
-    std::vector<int> targets;               // cell of each target
-    std::vector<uint8_t> start_boxes;       // sorted cells
+    std::vector<int> targets;                          // cell of each target
+    std::vector<uint8_t> start_boxes;                  // sorted cells
     int start_player = -1;
     int cell_at[BOARD_COLUMNS][BOARD_ROWS];
 };

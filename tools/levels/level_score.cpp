@@ -4,8 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-Band parse_band(const std::string& text)
-{
+Band parse_band(const std::string& text) {
     Band b;
     size_t dash = text.find('-', 1);
     b.lo = std::atof(text.c_str());
@@ -14,8 +13,7 @@ Band parse_band(const std::string& text)
     return b;
 }
 
-bool parse_band_option(const std::string& name, const std::function<std::string()>& value, SlotBands& bands)
-{
+bool parse_band_option(const std::string& name, const std::function<std::string()>& value, SlotBands& bands) {
     if (name == "--pushes") bands.pushes = parse_band(value());
     else if (name == "--revisits") bands.revisits = parse_band(value());
     else if (name == "--risk") bands.risk = parse_band(value());
@@ -28,37 +26,33 @@ bool parse_band_option(const std::string& name, const std::function<std::string(
             std::fprintf(stderr, "cannot read the levels of %s\n", path.c_str());
             std::exit(2);
         }
-    }
-    else if (name == "--max-solvable") bands.max_solvable = std::atof(value().c_str());
+    } else if (name == "--max-solvable") bands.max_solvable = std::atof(value().c_str());
     else if (name == "--home-leaves") bands.home_leaves = true;
     else if (name == "--positions") bands.max_positions = std::strtoull(value().c_str(), nullptr, 10);
     else return false;
     return true;
 }
 
-bool preferred(const Candidate& a, const Candidate& b)
-{
+bool preferred(const Candidate& a, const Candidate& b) {
     if (!b.found) return true;
     if (a.miss != b.miss) return a.miss < b.miss;
     return a.score > b.score;
 }
 
-void rate(Candidate& c, const SlotBands& bands, int lower_bound)
-{
+void rate(Candidate& c, const SlotBands& bands, int lower_bound) {
     const LevelAnalysis& a = c.analysis;
     c.miss = bands.pushes.miss(a.pushes) + bands.revisits.miss(a.revisits) + bands.risk.miss(a.risk) +
              std::max(0.0, a.solvable_share - bands.max_solvable) * 10 + 3.0 * a.decoration.size() +
              (bands.home_leaves && a.home_leaves.empty() ? 3.0 : 0.0) + bands.least_risk.miss(a.least_risk) +
-             bands.revisits_any.miss(a.revisits_any) +
-             std::max(0, bands.choices - a.first_solvable) + motifs_shared(c.grid, bands.motifs);
+             bands.revisits_any.miss(a.revisits_any) + std::max(0, bands.choices - a.first_solvable) +
+             motifs_shared(c.grid, bands.motifs);
     // Thinking over carrying: revisits, risk and pushes beyond the simple
     // bound count for a level, straight hauls and idle floor against it.
     c.score = 3.0 * a.revisits + 1.0 * a.risk + 0.5 * (a.pushes - lower_bound) - 10.0 * a.haul_share -
               8.0 * a.unused.size() / std::max(1, a.floor) - 6.0 * a.decoration.size();
 }
 
-LevelGrid trim(const LevelGrid& level, const std::vector<GridCell>& unused)
-{
+LevelGrid trim(const LevelGrid& level, const std::vector<GridCell>& unused) {
     LevelGrid out = level;
     for (const auto& c : unused) out.code[c.column][c.row] = CELL_WALL;
     for (int c = 0; c < BOARD_COLUMNS; ++c)
@@ -77,8 +71,7 @@ LevelGrid trim(const LevelGrid& level, const std::vector<GridCell>& unused)
     return out;
 }
 
-bool measure(const LevelGrid& grid, const SlotBands& bands, Candidate& c)
-{
+bool measure(const LevelGrid& grid, const SlotBands& bands, Candidate& c) {
     AnalyzeOptions ao;
     ao.max_positions = bands.max_positions;
     c.grid = grid;
@@ -92,8 +85,7 @@ bool measure(const LevelGrid& grid, const SlotBands& bands, Candidate& c)
     return c.analysis.unused.empty();
 }
 
-int motifs_shared(const LevelGrid& grid, const std::vector<LevelGrid>& others)
-{
+int motifs_shared(const LevelGrid& grid, const std::vector<LevelGrid>& others) {
     int shared = 0;
     for (const auto& other : others)
         if (target_overlap(grid, other) >= SAME_TARGET_LAYOUT - 1e-9 ||
@@ -102,15 +94,13 @@ int motifs_shared(const LevelGrid& grid, const std::vector<LevelGrid>& others)
     return shared;
 }
 
-bool too_alike(const LevelGrid& grid, const std::vector<LevelGrid>& avoid)
-{
+bool too_alike(const LevelGrid& grid, const std::vector<LevelGrid>& avoid) {
     for (const auto& other : avoid)
         if (floor_overlap(grid, other) >= NEAR_DUPLICATE_OVERLAP) return true;
     return false;
 }
 
-int simple_bound(const LevelMap& map, const uint8_t* boxes)
-{
+int simple_bound(const LevelMap& map, const uint8_t* boxes) {
     int total = 0;
     for (size_t i = 0; i < map.targets.size(); ++i) {
         int best = PUSH_UNREACHABLE;
@@ -120,16 +110,14 @@ int simple_bound(const LevelMap& map, const uint8_t* boxes)
     return total;
 }
 
-int simple_bound(const LevelGrid& level)
-{
+int simple_bound(const LevelGrid& level) {
     LevelMap map;
     std::string reason;
     if (!build_level_map(level, map, reason)) return 0;
     return simple_bound(map, map.start_boxes.data());
 }
 
-bool read_levels(const std::string& path, std::vector<LevelGrid>& levels)
-{
+bool read_levels(const std::string& path, std::vector<LevelGrid>& levels) {
     std::string bytes;
     if (!read_whole_file(path, bytes)) return false;
     std::vector<LevelProblem> problems;
@@ -140,8 +128,7 @@ bool read_levels(const std::string& path, std::vector<LevelGrid>& levels)
 }
 
 bool read_level_and_avoid(const std::string& file, int level, const std::string& avoid_file, int replaces,
-                          LevelGrid& out, std::vector<LevelGrid>& avoid)
-{
+                          LevelGrid& out, std::vector<LevelGrid>& avoid) {
     std::vector<LevelGrid> levels;
     if (!read_levels(file, levels) || level < 1 || level > static_cast<int>(levels.size())) {
         std::fprintf(stderr, "no level %d in %s\n", level, file.c_str());
@@ -160,12 +147,11 @@ bool read_level_and_avoid(const std::string& file, int level, const std::string&
     return true;
 }
 
-void print_candidate(const Candidate& c)
-{
+void print_candidate(const Candidate& c) {
     const LevelAnalysis& a = c.analysis;
-    std::printf("; pushes %d revisits %d risk %.1f least %.1f choices %d solvable %.0f%% boxes %d floor %d haul %.0f%% "
-                "miss %.2f\n; %s\n\n%s",
-                a.pushes, a.revisits, a.risk, a.least_risk, a.first_solvable, 100 * a.solvable_share, a.boxes, a.floor,
-                100 * a.haul_share, c.miss,
-                c.grid.title.c_str(), format_xsb_level(c.grid).c_str());
+    std::printf(
+        "; pushes %d revisits %d risk %.1f least %.1f choices %d solvable %.0f%% boxes %d floor %d haul %.0f%% "
+        "miss %.2f\n; %s\n\n%s",
+        a.pushes, a.revisits, a.risk, a.least_risk, a.first_solvable, 100 * a.solvable_share, a.boxes, a.floor,
+        100 * a.haul_share, c.miss, c.grid.title.c_str(), format_xsb_level(c.grid).c_str());
 }

@@ -16,8 +16,7 @@ struct Band {
     double lo = 0, hi = 1e9;
     bool holds(double v) const { return v >= lo - 1e-9 && v <= hi + 1e-9; }
     // how far outside, in units of the band's width (at least 1)
-    double miss(double v) const
-    {
+    double miss(double v) const {
         double width = hi - lo < 1.0 ? 1.0 : hi - lo;
         return v < lo ? (lo - v) / width : v > hi ? (v - hi) / width : 0;
     }
@@ -28,10 +27,10 @@ Band parse_band(const std::string& text);
 
 struct SlotBands {
     Band pushes{1, 1000}, revisits, risk;
-    Band least_risk;                 // along the easiest fewest-push line
-    Band revisits_any;               // over every solution, extra pushes allowed
-    int choices = 0;                 // first pushes that keep the level solvable, at least
-    std::vector<LevelGrid> motifs;   // levels whose target layout or floor it must not share
+    Band least_risk;                // along the easiest fewest-push line
+    Band revisits_any;              // over every solution, extra pushes allowed
+    int choices = 0;                // first pushes that keep the level solvable, at least
+    std::vector<LevelGrid> motifs;  // levels whose target layout or floor it must not share
     double max_solvable = 1.0;
     bool home_leaves = false;        // a box on a target must leave it
     size_t max_positions = 1500000;  // analysis cap for each level measured

@@ -27,8 +27,7 @@ struct Replay {
     std::string fault;
 };
 
-int boxes_placed()
-{
+int boxes_placed() {
     int placed = 0;
     for (int c = 0; c < BOARD_COLUMNS; ++c)
         for (int r = 0; r < BOARD_ROWS; ++r)
@@ -36,8 +35,7 @@ int boxes_placed()
     return placed;
 }
 
-Replay replay_level(const std::string& path, int level, const std::string& lurd)
-{
+Replay replay_level(const std::string& path, int level, const std::string& lurd) {
     Replay out;
     read_level_record(path.c_str(), level);
     forget_level_history();
@@ -46,13 +44,13 @@ Replay replay_level(const std::string& path, int level, const std::string& lurd)
         char ch = lurd[i];
         int key = 0;
         switch (std::tolower(static_cast<unsigned char>(ch))) {
-        case 'l': key = ALLEGRO_KEY_LEFT; break;
-        case 'r': key = ALLEGRO_KEY_RIGHT; break;
-        case 'u': key = ALLEGRO_KEY_UP; break;
-        case 'd': key = ALLEGRO_KEY_DOWN; break;
-        default:
-            out.fault = "step " + std::to_string(i + 1) + ": '" + std::string(1, ch) + "' is not a move";
-            return out;
+            case 'l': key = ALLEGRO_KEY_LEFT; break;
+            case 'r': key = ALLEGRO_KEY_RIGHT; break;
+            case 'u': key = ALLEGRO_KEY_UP; break;
+            case 'd': key = ALLEGRO_KEY_DOWN; break;
+            default:
+                out.fault = "step " + std::to_string(i + 1) + ": '" + std::string(1, ch) + "' is not a move";
+                return out;
         }
         const bool push_expected = std::isupper(static_cast<unsigned char>(ch)) != 0;
         const int pushes_before = push_count;
@@ -65,8 +63,8 @@ Replay replay_level(const std::string& path, int level, const std::string& lurd)
             return out;
         }
         if (pushing != push_expected || (push_count - pushes_before) != (push_expected ? 1 : 0)) {
-            out.fault = "step " + std::to_string(i + 1) + " (" + std::string(1, ch) + "): " +
-                        (pushing ? "pushes a box where the solution walks" : "walks where the solution pushes");
+            out.fault = "step " + std::to_string(i + 1) + " (" + std::string(1, ch) +
+                        "): " + (pushing ? "pushes a box where the solution walks" : "walks where the solution pushes");
             return out;
         }
         // One frame per pixel, as the frame loop drives it.
@@ -84,10 +82,9 @@ Replay replay_level(const std::string& path, int level, const std::string& lurd)
     return out;
 }
 
-} // namespace
+}  // namespace
 
-int command_verify(const std::string& level_file, const std::string& solutions_file)
-{
+int command_verify(const std::string& level_file, const std::string& solutions_file) {
     std::string bytes, text;
     if (!read_whole_file(level_file, bytes)) {
         std::fprintf(stderr, "cannot read %s\n", level_file.c_str());
@@ -100,8 +97,7 @@ int command_verify(const std::string& level_file, const std::string& solutions_f
     std::vector<LevelProblem> problems;
     auto levels = parse_level_file(bytes, problems);
     for (const auto& p : problems)
-        std::printf("%s%s\n", p.level ? ("level " + std::to_string(p.level) + ": ").c_str() : "file: ",
-                    p.text.c_str());
+        std::printf("%s%s\n", p.level ? ("level " + std::to_string(p.level) + ": ").c_str() : "file: ", p.text.c_str());
     std::map<int, std::string> solutions;
     std::istringstream in(text);
     std::string line;
@@ -120,7 +116,7 @@ int command_verify(const std::string& level_file, const std::string& solutions_f
         fields >> lurd;
         solutions[number] = lurd;
     }
-    sound_off = 1;   // a tool has no sound to play
+    sound_off = 1;  // a tool has no sound to play
     int failed = bad_lines + static_cast<int>(problems.size());
     for (int level = 1; level <= static_cast<int>(levels.size()); ++level) {
         auto it = solutions.find(level);

@@ -3,8 +3,7 @@
 
 #include <cstdio>
 
-int command_verify(const std::string&, const std::string&)
-{
+int command_verify(const std::string&, const std::string&) {
     std::fprintf(stderr, "verify needs the game's move rules: build pelmak-levels from the top of the project\n");
     return 2;
 }

@@ -23,8 +23,7 @@ int sweep_main(int argc, char** argv);
 
 namespace {
 
-void usage(FILE* out)
-{
+void usage(FILE* out) {
     std::fprintf(out,
                  "usage: pelmak-levels check FILE\n"
                  "       pelmak-levels solve FILE [LEVEL] [--time SECONDS]\n"
@@ -44,16 +43,14 @@ void usage(FILE* out)
                  "collection is played in volumes of 40 with pelmak-orvo XSB.\n");
 }
 
-void print_problems(const std::vector<LevelProblem>& problems)
-{
+void print_problems(const std::vector<LevelProblem>& problems) {
     for (const auto& p : problems) {
         if (p.level > 0) std::printf("level %d: %s\n", p.level, p.text.c_str());
         else std::printf("file: %s\n", p.text.c_str());
     }
 }
 
-bool load_level_file(const std::string& path, std::vector<LevelGrid>& levels, std::vector<LevelProblem>& problems)
-{
+bool load_level_file(const std::string& path, std::vector<LevelGrid>& levels, std::vector<LevelProblem>& problems) {
     std::string bytes, why;
     if (!read_file_checked(path, bytes, why)) {
         std::fprintf(stderr, "cannot read %s: %s\n", path.c_str(), why.c_str());
@@ -63,16 +60,14 @@ bool load_level_file(const std::string& path, std::vector<LevelGrid>& levels, st
     return true;
 }
 
-bool is_xsb_name(const std::string& path)
-{
+bool is_xsb_name(const std::string& path) {
     for (const char* ext : {".xsb", ".sok", ".XSB", ".SOK"})
         if (path.size() > 4 && path.compare(path.size() - 4, 4, ext) == 0) return true;
     return false;
 }
 
 // A level file of records, or XSB text by its name, as check and analyze read them.
-bool load_any(const std::string& path, std::vector<LevelGrid>& levels, std::vector<LevelProblem>& problems)
-{
+bool load_any(const std::string& path, std::vector<LevelGrid>& levels, std::vector<LevelProblem>& problems) {
     if (!is_xsb_name(path)) return load_level_file(path, levels, problems);
     std::string text, why;
     if (!read_file_checked(path, text, why)) {
@@ -83,8 +78,7 @@ bool load_any(const std::string& path, std::vector<LevelGrid>& levels, std::vect
     return true;
 }
 
-int command_check(const std::string& path)
-{
+int command_check(const std::string& path) {
     std::vector<LevelGrid> levels;
     std::vector<LevelProblem> problems;
     if (!load_any(path, levels, problems)) return 2;
@@ -95,8 +89,7 @@ int command_check(const std::string& path)
     return 0;
 }
 
-int command_solve(const std::string& path, int only, double time_limit)
-{
+int command_solve(const std::string& path, int only, double time_limit) {
     std::vector<LevelGrid> levels;
     std::vector<LevelProblem> problems;
     if (!load_level_file(path, levels, problems)) return 2;
@@ -114,7 +107,8 @@ int command_solve(const std::string& path, int only, double time_limit)
     std::atomic<size_t> next{0};
     auto started = std::chrono::steady_clock::now();
     auto work = [&]() {
-        for (size_t j = next++; j < wanted.size(); j = next++) results[wanted[j]] = solve_level(levels[wanted[j]], options);
+        for (size_t j = next++; j < wanted.size(); j = next++)
+            results[wanted[j]] = solve_level(levels[wanted[j]], options);
     };
     unsigned workers = std::max(1u, std::min<unsigned>(std::thread::hardware_concurrency(), wanted.size()));
     std::vector<std::thread> pool;
@@ -146,8 +140,7 @@ int command_solve(const std::string& path, int only, double time_limit)
 // For the game's own folder: the levels that can be played, at most 40.
 // With strict, the rules of the game's own set: every level playable and no
 // room used twice, or nothing is written.
-int command_import(const std::string& xsb_path, const std::string& out_path, bool strict)
-{
+int command_import(const std::string& xsb_path, const std::string& out_path, bool strict) {
     std::string text, why;
     if (!read_file_checked(xsb_path, text, why)) {
         std::fprintf(stderr, "cannot read %s: %s\n", xsb_path.c_str(), why.c_str());
@@ -173,7 +166,9 @@ int command_import(const std::string& xsb_path, const std::string& out_path, boo
     if (levels.empty() || (strict && !problems.empty())) {
         if (strict) print_problems(problems);
         std::fprintf(stderr, "%s; nothing written\n",
-                     read.empty() ? "no levels found" : levels.empty() ? "no level can be played" : "problems found");
+                     read.empty()     ? "no levels found"
+                     : levels.empty() ? "no level can be played"
+                                      : "problems found");
         return 1;
     }
     if (levels.size() > static_cast<size_t>(VOLUME_LEVELS)) {
@@ -198,20 +193,19 @@ int command_import(const std::string& xsb_path, const std::string& out_path, boo
     return 0;
 }
 
-int command_export(const std::string& path, const std::string& out_path)
-{
+int command_export(const std::string& path, const std::string& out_path) {
     std::vector<LevelGrid> levels;
     std::vector<LevelProblem> problems;
     if (!load_level_file(path, levels, problems)) return 2;
     // Only a file the game plays as it stands is written out; the first wrong record is named.
-    for (size_t i = 0; i < levels.size() && problems.empty(); ++i) check_level(levels[i], static_cast<int>(i + 1), problems);
+    for (size_t i = 0; i < levels.size() && problems.empty(); ++i)
+        check_level(levels[i], static_cast<int>(i + 1), problems);
     if (!problems.empty()) {
         const LevelProblem& p = problems.front();
         if (p.level > 0)
             std::fprintf(stderr, "%s is not a level file: record %d: %s; nothing written\n", path.c_str(), p.level,
                          p.text.c_str());
-        else
-            std::fprintf(stderr, "%s is not a level file: %s; nothing written\n", path.c_str(), p.text.c_str());
+        else std::fprintf(stderr, "%s is not a level file: %s; nothing written\n", path.c_str(), p.text.c_str());
         return 1;
     }
     std::string text = format_xsb(levels);
@@ -226,8 +220,7 @@ int command_export(const std::string& path, const std::string& out_path)
     return 0;
 }
 
-std::string cells_text(const std::vector<GridCell>& cells)
-{
+std::string cells_text(const std::vector<GridCell>& cells) {
     std::string out;
     for (const auto& c : cells) {
         if (!out.empty()) out += ' ';
@@ -238,16 +231,14 @@ std::string cells_text(const std::vector<GridCell>& cells)
     return out;
 }
 
-std::string cells_json(const std::vector<GridCell>& cells)
-{
+std::string cells_json(const std::vector<GridCell>& cells) {
     std::string out = "[";
     for (size_t i = 0; i < cells.size(); ++i)
         out += (i ? ", [" : "[") + std::to_string(cells[i].column) + ", " + std::to_string(cells[i].row) + "]";
     return out + "]";
 }
 
-std::string json_escape(const std::string& text)
-{
+std::string json_escape(const std::string& text) {
     std::string out;
     for (char ch : text) {
         if (ch == '"' || ch == '\\') out += '\\';
@@ -259,8 +250,7 @@ std::string json_escape(const std::string& text)
 
 // Pairs of levels that share a motif: most targets in one place, or most of
 // one floor inside the other.
-void print_motifs(const std::vector<LevelGrid>& levels)
-{
+void print_motifs(const std::vector<LevelGrid>& levels) {
     std::printf("motifs: target overlap >= %.1f or floor inside another >= %.0f%%\n", SAME_TARGET_LAYOUT,
                 100 * FLOOR_INSIDE_ANOTHER);
     int pairs = 0;
@@ -275,8 +265,7 @@ void print_motifs(const std::vector<LevelGrid>& levels)
     if (!pairs) std::printf("  none\n");
 }
 
-int command_analyze(const std::string& path, int only, bool json, size_t cap, unsigned threads)
-{
+int command_analyze(const std::string& path, int only, bool json, size_t cap, unsigned threads) {
     std::vector<LevelGrid> levels;
     std::vector<LevelProblem> problems;
     if (!load_any(path, levels, problems)) return 2;
@@ -296,7 +285,8 @@ int command_analyze(const std::string& path, int only, bool json, size_t cap, un
     std::vector<LevelAnalysis> results(levels.size());
     std::atomic<size_t> next{0};
     auto work = [&]() {
-        for (size_t j = next++; j < wanted.size(); j = next++) results[wanted[j]] = analyze_level(levels[wanted[j]], options);
+        for (size_t j = next++; j < wanted.size(); j = next++)
+            results[wanted[j]] = analyze_level(levels[wanted[j]], options);
     };
     threads = std::max(1u, std::min<unsigned>(threads, wanted.size()));
     std::vector<std::thread> pool;
@@ -317,8 +307,9 @@ int command_analyze(const std::string& path, int only, bool json, size_t cap, un
     int failed = 0;
     if (json) std::printf("[\n");
     else
-        std::printf("lvl box cell  push  move chg rev rev*  first l/o/d/s  risk lrisk  solv%%  positions unused decor home"
-                    " haul%%  twins\n");
+        std::printf(
+            "lvl box cell  push  move chg rev rev*  first l/o/d/s  risk lrisk  solv%%  positions unused decor home"
+            " haul%%  twins\n");
     for (size_t n = 0; n < wanted.size(); ++n) {
         const int i = wanted[n];
         const LevelAnalysis& a = results[i];
@@ -337,20 +328,21 @@ int command_analyze(const std::string& path, int only, bool json, size_t cap, un
         if (json) {
             std::printf("  {\"level\": %d, \"title\": \"%s\", ", i + 1, json_escape(levels[i].title).c_str());
             if (!a.error.empty()) std::printf("\"error\": \"%s\", ", json_escape(a.error).c_str());
-            std::printf("\"capped\": %s, \"solvable\": %s, \"boxes\": %d, \"floor\": %d, \"positions\": %zu, "
-                        "\"solvable_positions\": %zu, \"solvable_share\": %.4f, \"pushes\": %d, \"moves\": %d, "
-                        "\"fewest_box_changes\": %d, \"solution_box_changes\": %d, \"must_move\": %d, "
-                        "\"revisits\": %d, \"revisits_any_solution\": %d, \"risk_bits\": %.3f, \"least_risk_bits\": %.3f, "
-                        "\"first_pushes\": {\"legal\": %d, "
-                        "\"obviously_dead\": %d, \"dead\": %d, \"solvable\": %d}, \"haul_share\": %.4f, "
-                        "\"unused\": %s, \"decoration\": %s, \"home_boxes_leave\": %s, \"near_duplicates\": %s, "
-                        "\"solution\": \"%s\"}%s\n",
-                        a.capped ? "true" : "false", a.solvable ? "true" : "false", a.boxes, a.floor, a.positions,
-                        a.solvable_positions, a.solvable_share, a.pushes, a.moves, a.fewest_changes,
-                        a.solution_changes, a.must_move, a.revisits, a.revisits_any, a.risk, a.least_risk, a.first_legal, a.first_obviously_dead,
-                        a.first_dead, a.first_solvable, a.haul_share, cells_json(a.unused).c_str(),
-                        cells_json(a.decoration).c_str(), cells_json(a.home_leaves).c_str(), twin_json.c_str(),
-                        a.solution.c_str(), n + 1 < wanted.size() ? "," : "");
+            std::printf(
+                "\"capped\": %s, \"solvable\": %s, \"boxes\": %d, \"floor\": %d, \"positions\": %zu, "
+                "\"solvable_positions\": %zu, \"solvable_share\": %.4f, \"pushes\": %d, \"moves\": %d, "
+                "\"fewest_box_changes\": %d, \"solution_box_changes\": %d, \"must_move\": %d, "
+                "\"revisits\": %d, \"revisits_any_solution\": %d, \"risk_bits\": %.3f, \"least_risk_bits\": %.3f, "
+                "\"first_pushes\": {\"legal\": %d, "
+                "\"obviously_dead\": %d, \"dead\": %d, \"solvable\": %d}, \"haul_share\": %.4f, "
+                "\"unused\": %s, \"decoration\": %s, \"home_boxes_leave\": %s, \"near_duplicates\": %s, "
+                "\"solution\": \"%s\"}%s\n",
+                a.capped ? "true" : "false", a.solvable ? "true" : "false", a.boxes, a.floor, a.positions,
+                a.solvable_positions, a.solvable_share, a.pushes, a.moves, a.fewest_changes, a.solution_changes,
+                a.must_move, a.revisits, a.revisits_any, a.risk, a.least_risk, a.first_legal, a.first_obviously_dead,
+                a.first_dead, a.first_solvable, a.haul_share, cells_json(a.unused).c_str(),
+                cells_json(a.decoration).c_str(), cells_json(a.home_leaves).c_str(), twin_json.c_str(),
+                a.solution.c_str(), n + 1 < wanted.size() ? "," : "");
             continue;
         }
         if (!a.error.empty()) {
@@ -376,10 +368,9 @@ int command_analyze(const std::string& path, int only, bool json, size_t cap, un
     return failed ? 1 : 0;
 }
 
-} // namespace
+}  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc < 2) {
         usage(stderr);
         return 2;

@@ -13,8 +13,7 @@ namespace {
 
 constexpr int LB_INFINITE = 1 << 20;
 
-uint64_t splitmix(uint64_t& s)
-{
+uint64_t splitmix(uint64_t& s) {
     uint64_t z = (s += 0x9E3779B97F4A7C15ULL);
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
@@ -25,10 +24,9 @@ struct OpenEntry {
     uint32_t f;
     uint32_t g;
     uint32_t node;
-    bool operator<(const OpenEntry& o) const
-    {
-        if (f != o.f) return f > o.f;   // smallest f first
-        return g < o.g;                 // then deepest
+    bool operator<(const OpenEntry& o) const {
+        if (f != o.f) return f > o.f;  // smallest f first
+        return g < o.g;                // then deepest
     }
 };
 
@@ -37,8 +35,8 @@ struct Search {
     int k = 0;
     int weight = 1;
     std::vector<uint64_t> box_key, player_key;
-    std::vector<uint8_t> boxes;     // k cells per node, sorted
-    std::vector<uint8_t> player;    // smallest reachable cell
+    std::vector<uint8_t> boxes;   // k cells per node, sorted
+    std::vector<uint8_t> player;  // smallest reachable cell
     std::vector<uint32_t> parent;
     std::vector<uint32_t> g;
     std::vector<uint8_t> moved_from, moved_dir;
@@ -58,8 +56,7 @@ struct Search {
     std::vector<char> used;
 };
 
-void init_search(Search& s, const LevelMap& map, int weight)
-{
+void init_search(Search& s, const LevelMap& map, int weight) {
     s.map = &map;
     s.k = static_cast<int>(map.start_boxes.size());
     s.weight = weight;
@@ -87,8 +84,7 @@ void init_search(Search& s, const LevelMap& map, int weight)
 }
 
 // Marks every cell the player reaches from `from`; returns the smallest.
-int flood_player(Search& s, int from)
-{
+int flood_player(Search& s, int from) {
     const LevelMap& m = *s.map;
     if (++s.seen_stamp == 0) {
         std::fill(s.seen.begin(), s.seen.end(), 0);
@@ -111,8 +107,7 @@ int flood_player(Search& s, int from)
     return smallest;
 }
 
-bool freeze_deadlock(Search& s, int c)
-{
+bool freeze_deadlock(Search& s, int c) {
     s.frozen_list.clear();
     if (!box_frozen(s, c)) return false;
     for (int b : s.frozen_list)
@@ -121,8 +116,7 @@ bool freeze_deadlock(Search& s, int c)
 }
 
 // Cheapest assignment of boxes to targets by push distance (Hungarian method).
-int lower_bound(Search& s, const uint8_t* bx)
-{
+int lower_bound(Search& s, const uint8_t* bx) {
     const LevelMap& m = *s.map;
     const int n = s.k;
     const int W = n + 1;
@@ -178,8 +172,7 @@ int lower_bound(Search& s, const uint8_t* bx)
     return total;
 }
 
-void grow_table(Search& s)
-{
+void grow_table(Search& s) {
     size_t size = s.table.size() * 2;
     s.table.assign(size, 0);
     s.table_mask = size - 1;
@@ -191,8 +184,7 @@ void grow_table(Search& s)
 }
 
 // Index of the stored node with these boxes and player cell, or -1 with the free slot.
-int64_t find_node(Search& s, uint64_t h, const uint8_t* bx, int pl, uint64_t& slot)
-{
+int64_t find_node(Search& s, uint64_t h, const uint8_t* bx, int pl, uint64_t& slot) {
     slot = h & s.table_mask;
     while (s.table[slot]) {
         uint32_t n = s.table[slot] - 1;
@@ -203,8 +195,7 @@ int64_t find_node(Search& s, uint64_t h, const uint8_t* bx, int pl, uint64_t& sl
 }
 
 uint32_t add_node(Search& s, uint64_t h, const uint8_t* bx, int pl, uint32_t parent, uint32_t g, int from, int dir,
-                  uint64_t slot)
-{
+                  uint64_t slot) {
     uint32_t n = static_cast<uint32_t>(s.hash.size());
     s.boxes.insert(s.boxes.end(), bx, bx + s.k);
     s.player.push_back(static_cast<uint8_t>(pl));
@@ -220,9 +211,7 @@ uint32_t add_node(Search& s, uint64_t h, const uint8_t* bx, int pl, uint32_t par
 
 enum SearchOutcome { SEARCH_FOUND, SEARCH_EXHAUSTED, SEARCH_STOPPED };
 
-SearchOutcome run_search(Search& s, std::chrono::steady_clock::time_point deadline, size_t max_nodes,
-                         uint32_t& goal)
-{
+SearchOutcome run_search(Search& s, std::chrono::steady_clock::time_point deadline, size_t max_nodes, uint32_t& goal) {
     const LevelMap& m = *s.map;
     const int k = s.k;
     std::vector<uint8_t> cur(k), child(k);
@@ -247,9 +236,8 @@ SearchOutcome run_search(Search& s, std::chrono::steady_clock::time_point deadli
     while (!open.empty()) {
         OpenEntry e = open.top();
         open.pop();
-        if (e.g != s.g[e.node]) continue;   // a shorter way here was found later
-        if ((++expansions & 255) == 0 &&
-            (std::chrono::steady_clock::now() > deadline || s.hash.size() > max_nodes))
+        if (e.g != s.g[e.node]) continue;  // a shorter way here was found later
+        if ((++expansions & 255) == 0 && (std::chrono::steady_clock::now() > deadline || s.hash.size() > max_nodes))
             return SEARCH_STOPPED;
         const uint32_t node = e.node;
         std::memcpy(cur.data(), &s.boxes[size_t(node) * k], k);
@@ -285,8 +273,8 @@ SearchOutcome run_search(Search& s, std::chrono::steady_clock::time_point deadli
                         ++j;
                     }
                     int norm = flood_player(s, b);
-                    uint64_t h = parent_hash ^ s.box_key[b] ^ s.box_key[to] ^ s.player_key[parent_norm] ^
-                                 s.player_key[norm];
+                    uint64_t h =
+                        parent_hash ^ s.box_key[b] ^ s.box_key[to] ^ s.player_key[parent_norm] ^ s.player_key[norm];
                     int64_t found = find_node(s, h, child.data(), norm, slot);
                     const uint32_t ng = g + 1;
                     // the bound only for positions that are new or reached by a shorter way
@@ -322,8 +310,7 @@ SearchOutcome run_search(Search& s, std::chrono::steady_clock::time_point deadli
 }
 
 // Walks the player between pushes along shortest paths.
-std::string spell_solution(const LevelMap& m, const std::vector<std::pair<int, int>>& pushes, int& move_count)
-{
+std::string spell_solution(const LevelMap& m, const std::vector<std::pair<int, int>>& pushes, int& move_count) {
     std::vector<char> occupied(m.cells, 0);
     for (int b : m.start_boxes) occupied[b] = 1;
     int player = m.start_player;
@@ -360,10 +347,9 @@ std::string spell_solution(const LevelMap& m, const std::vector<std::pair<int, i
     return out;
 }
 
-} // namespace
+}  // namespace
 
-SolveResult solve_level(const LevelGrid& level, const SolveOptions& options)
-{
+SolveResult solve_level(const LevelGrid& level, const SolveOptions& options) {
     SolveResult result;
     auto started = std::chrono::steady_clock::now();
     LevelMap map;
@@ -373,8 +359,7 @@ SolveResult solve_level(const LevelGrid& level, const SolveOptions& options)
         if (limit <= 0) continue;
         Search s;
         init_search(s, map, phase == 0 ? 1 : 3);
-        auto deadline = std::chrono::steady_clock::now() +
-                        std::chrono::microseconds(static_cast<int64_t>(limit * 1e6));
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(static_cast<int64_t>(limit * 1e6));
         uint32_t goal = 0;
         SearchOutcome outcome = run_search(s, deadline, options.max_nodes, goal);
         result.nodes += s.hash.size();

@@ -9,21 +9,21 @@
 #include <string>
 
 struct SolveOptions {
-    double time_limit = 10.0;     // seconds for the optimal search
-    double fallback_time = 5.0;   // seconds for a quick non-optimal search after a timeout
+    double time_limit = 10.0;    // seconds for the optimal search
+    double fallback_time = 5.0;  // seconds for a quick non-optimal search after a timeout
     size_t max_nodes = 8000000;
 };
 
 struct SolveResult {
     bool solved = false;
-    bool optimal = false;         // proven fewest pushes
-    bool unsolvable = false;      // proven: the search ran out of positions
+    bool optimal = false;     // proven fewest pushes
+    bool unsolvable = false;  // proven: the search ran out of positions
     std::string lurd;
     int pushes = 0;
     int moves = 0;
     double seconds = 0.0;
     size_t nodes = 0;
-    std::string error;            // the level could not be searched at all
+    std::string error;  // the level could not be searched at all
 };
 
 SolveResult solve_level(const LevelGrid& level, const SolveOptions& options);

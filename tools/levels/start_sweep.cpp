@@ -16,7 +16,7 @@
 namespace {
 
 constexpr uint8_t NO_BOX = 255;
-constexpr int MAX_BOXES = 7;   // a position packs into 64 bits
+constexpr int MAX_BOXES = 7;  // a position packs into 64 bits
 constexpr int SLOTS = MAP_MAX_BOXES + 1;
 
 struct Push {
@@ -26,8 +26,8 @@ struct Push {
 
 struct Node {
     bool expanded = false;
-    double risk_here = 0;      // log2(plausible / solvable pushes)
-    std::vector<Push> optimal; // pushes one step nearer to solved
+    double risk_here = 0;       // log2(plausible / solvable pushes)
+    std::vector<Push> optimal;  // pushes one step nearer to solved
 };
 
 struct Value {
@@ -47,24 +47,20 @@ struct Sweep {
     std::unordered_map<uint64_t, Value> values;
     std::unordered_map<uint64_t, int> changes;
 
-    uint64_t pack(const uint8_t* p) const
-    {
+    uint64_t pack(const uint8_t* p) const {
         uint64_t key = 0;
         for (int i = 0; i <= k; ++i) key = key << 8 | p[i];
         return key;
     }
-    void unpack(uint64_t key, uint8_t* p) const
-    {
+    void unpack(uint64_t key, uint8_t* p) const {
         for (int i = k; i >= 0; --i, key >>= 8) p[i] = key & 255;
     }
-    void load(const uint8_t* p)
-    {
+    void load(const uint8_t* p) {
         std::fill(occupied.begin(), occupied.end(), 0);
         for (int i = 0; i < k; ++i) occupied[p[i]] = 1;
     }
     // the player's area with the boxes as walls; returns its smallest cell
-    int flood(int from)
-    {
+    int flood(int from) {
         std::fill(dist.begin(), dist.end(), -1);
         queue.assign(1, from);
         dist[from] = 0;
@@ -81,16 +77,14 @@ struct Sweep {
         }
         return smallest;
     }
-    void add(const uint8_t* p, int d)
-    {
+    void add(const uint8_t* p, int d) {
         const uint64_t key = pack(p);
         if (index.count(key)) return;
         index[key] = static_cast<uint32_t>(keys.size());
         keys.push_back(key);
         depth.push_back(static_cast<int16_t>(d));
     }
-    bool dead_after_push(int to)
-    {
+    bool dead_after_push(int to) {
         if (map->dead[to]) return true;
         frozen_list.clear();
         if (!box_frozen(*this, to)) return false;
@@ -105,8 +99,7 @@ struct Sweep {
 
 // The analyzer's view of one position: its pushes that do not look dead,
 // those of them that keep it solvable, and those one push nearer to solved.
-void Sweep::expand(uint32_t n)
-{
+void Sweep::expand(uint32_t n) {
     Node& node = nodes[n];
     if (node.expanded) return;
     node.expanded = true;
@@ -146,8 +139,7 @@ void Sweep::expand(uint32_t n)
 
 // Fewest moves, then fewest changes, to solved from n with the player at
 // `player` and `last_box` pushed last; the risk along that way.
-Value Sweep::value(uint32_t n, int player, int last_box)
-{
+Value Sweep::value(uint32_t n, int player, int last_box) {
     if (depth[n] == 0) return {0, 0, 0};
     const uint64_t key = static_cast<uint64_t>(n) << 16 | player << 8 | last_box;
     auto it = values.find(key);
@@ -171,8 +163,7 @@ Value Sweep::value(uint32_t n, int player, int last_box)
     return best;
 }
 
-int Sweep::fewest_changes(uint32_t n, int last_box)
-{
+int Sweep::fewest_changes(uint32_t n, int last_box) {
     if (depth[n] == 0) return 0;
     const uint64_t key = static_cast<uint64_t>(n) << 8 | last_box;
     auto it = changes.find(key);
@@ -185,10 +176,9 @@ int Sweep::fewest_changes(uint32_t n, int last_box)
     return best;
 }
 
-} // namespace
+}  // namespace
 
-std::vector<SweptStart> estimate_starts(const LevelGrid& room, const SweepOptions& options, bool& capped)
-{
+std::vector<SweptStart> estimate_starts(const LevelGrid& room, const SweepOptions& options, bool& capped) {
     capped = false;
     std::vector<SweptStart> out;
     LevelMap map;
@@ -230,9 +220,9 @@ std::vector<SweptStart> estimate_starts(const LevelGrid& room, const SweepOption
         for (int i = 0; i < k; ++i) {
             const int x = p[i];
             for (int e = 0; e < 4; ++e) {
-                const int a = map.next[x][e];   // the player stands here
+                const int a = map.next[x][e];  // the player stands here
                 if (a < 0 || area[a] < 0) continue;
-                const int c = map.next[a][e];   // and steps back to here
+                const int c = map.next[a][e];  // and steps back to here
                 if (c < 0 || s.occupied[c]) continue;
                 s.occupied[x] = 0;
                 s.occupied[a] = 1;
@@ -250,7 +240,7 @@ std::vector<SweptStart> estimate_starts(const LevelGrid& room, const SweepOption
     // the mirror of each cell: left to right when the room is so mirrored,
     // else top to bottom; `middle` is twice the middle line across it
     std::vector<int> mirror_of(map.cells, -1);
-    bool across = false;   // the mirror line runs across the room (top to bottom)
+    bool across = false;  // the mirror line runs across the room (top to bottom)
     int middle = 0, middle_other = 0;
     if (options.mirror) {
         int lo = BOARD_COLUMNS, hi = 0, top = BOARD_ROWS, bottom = 0;
@@ -278,7 +268,7 @@ std::vector<SweptStart> estimate_starts(const LevelGrid& room, const SweepOption
             middle = top + bottom;
             middle_other = lo + hi;
         } else {
-            return out;   // not a mirrored room
+            return out;  // not a mirrored room
         }
     }
     s.nodes.resize(s.keys.size());
@@ -331,8 +321,7 @@ std::vector<SweptStart> estimate_starts(const LevelGrid& room, const SweepOption
 }
 
 bool sweep_room(const LevelGrid& room, const SweepOptions& options, const std::vector<LevelGrid>& avoid,
-                Candidate& best)
-{
+                Candidate& best) {
     best = Candidate();
     bool capped = false;
     const std::vector<SweptStart> starts = estimate_starts(room, options, capped);
@@ -365,30 +354,29 @@ bool sweep_room(const LevelGrid& room, const SweepOptions& options, const std::v
 
 namespace {
 
-void print_usage()
-{
-    std::printf("pelmak-levels sweep FILE LEVEL [--pushes A-B] [--revisits A-B] [--risk A-B]\n"
-                "                   [--max-solvable F] [--positions P] [--states N] [--measured N]\n"
-                "                   [--avoid FILE [--replaces N]] [--title TEXT] [--verbose]\n"
-                "                   [--mirror] [--plausible-first N] [--least-risk A-B] [--revisits-any A-B] [--choices N]\n"
-                "                   [--motifs FILE]\n"
-                "Keeps the room and targets of level LEVEL of FILE (at most 7 boxes) and looks at\n"
-                "every start at once: a pull search from the solved position finds each position\n"
-                "that can be solved (at most N of them) with its fewest pushes, and for those in the\n"
-                "push band the revisits and risk are estimated in one sweep. The N nearest the bands\n"
-                "(--measured, 8) are measured exactly, their idle floor walled in; a box for show or\n"
-                "a room like one of --avoid (less level N of it) is refused. Prints the best as XSB\n"
-                "with its measures. No randomness: the same room gives the same level.\n"
-                "--mirror keeps only starts that mirror the room (left to right, else top to bottom),\n"
-                "the player on the mirror line; --plausible-first N only levels with N first pushes\n"
-                "that do not look lost, one of them lost all the same.\n"
-                "--least-risk, --revisits-any, --choices and --motifs as for tune.\n");
+void print_usage() {
+    std::printf(
+        "pelmak-levels sweep FILE LEVEL [--pushes A-B] [--revisits A-B] [--risk A-B]\n"
+        "                   [--max-solvable F] [--positions P] [--states N] [--measured N]\n"
+        "                   [--avoid FILE [--replaces N]] [--title TEXT] [--verbose]\n"
+        "                   [--mirror] [--plausible-first N] [--least-risk A-B] [--revisits-any A-B] [--choices N]\n"
+        "                   [--motifs FILE]\n"
+        "Keeps the room and targets of level LEVEL of FILE (at most 7 boxes) and looks at\n"
+        "every start at once: a pull search from the solved position finds each position\n"
+        "that can be solved (at most N of them) with its fewest pushes, and for those in the\n"
+        "push band the revisits and risk are estimated in one sweep. The N nearest the bands\n"
+        "(--measured, 8) are measured exactly, their idle floor walled in; a box for show or\n"
+        "a room like one of --avoid (less level N of it) is refused. Prints the best as XSB\n"
+        "with its measures. No randomness: the same room gives the same level.\n"
+        "--mirror keeps only starts that mirror the room (left to right, else top to bottom),\n"
+        "the player on the mirror line; --plausible-first N only levels with N first pushes\n"
+        "that do not look lost, one of them lost all the same.\n"
+        "--least-risk, --revisits-any, --choices and --motifs as for tune.\n");
 }
 
-} // namespace
+}  // namespace
 
-int sweep_main(int argc, char** argv)
-{
+int sweep_main(int argc, char** argv) {
     SweepOptions opt;
     opt.bands.max_positions = 4000000;
     std::vector<std::string> args;
@@ -425,8 +413,10 @@ int sweep_main(int argc, char** argv)
     if (!title.empty()) room.title = title;
     Candidate best;
     if (!sweep_room(room, opt, avoid, best)) {
-        std::fprintf(stderr, "no start of level %d in the push band is a level (more than 7 boxes, over the cap, "
-                             "a box for show, or like a level to avoid)\n", level);
+        std::fprintf(stderr,
+                     "no start of level %d in the push band is a level (more than 7 boxes, over the cap, "
+                     "a box for show, or like a level to avoid)\n",
+                     level);
         return 1;
     }
     best.grid.title = room.title;

@@ -13,7 +13,7 @@
 #include <vector>
 
 struct SweptStart {
-    LevelGrid grid;   // the room with the boxes and the player of this start
+    LevelGrid grid;  // the room with the boxes and the player of this start
     int pushes = 0, revisits = 0;
     // estimates: every box counts as one that must move, and ties of moves
     // and changes may fall the other way than in the analyzer
@@ -23,8 +23,8 @@ struct SweptStart {
 
 struct SweepOptions {
     SlotBands bands;
-    size_t max_states = 20000000;   // solvable positions searched at most
-    int measured = 8;                // nearest estimates measured exactly
+    size_t max_states = 20000000;  // solvable positions searched at most
+    int measured = 8;              // nearest estimates measured exactly
     // Only starts that mirror the room (left to right, or else top to
     // bottom; the room must be so mirrored), the player on the mirror line.
     bool mirror = false;

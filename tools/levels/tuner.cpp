@@ -16,8 +16,7 @@ const int DC[4] = {0, 0, -1, 1}, DR[4] = {-1, 1, 0, 0};
 
 bool in_grid(int c, int r) { return c >= 0 && r >= 0 && c < BOARD_COLUMNS && r < BOARD_ROWS; }
 
-bool has_neighbour(const LevelGrid& g, int c, int r, bool (*pred)(int))
-{
+bool has_neighbour(const LevelGrid& g, int c, int r, bool (*pred)(int)) {
     for (int d = 0; d < 4; ++d)
         if (in_grid(c + DC[d], r + DR[d]) && pred(g.code[c + DC[d]][r + DR[d]])) return true;
     return false;
@@ -30,8 +29,7 @@ struct Cell {
     int c, r;
 };
 
-std::vector<Cell> cells_where(const LevelGrid& g, bool (*pred)(const LevelGrid&, int, int))
-{
+std::vector<Cell> cells_where(const LevelGrid& g, bool (*pred)(const LevelGrid&, int, int)) {
     std::vector<Cell> out;
     for (int r = 0; r < BOARD_ROWS; ++r)
         for (int c = 0; c < BOARD_COLUMNS; ++c)
@@ -41,8 +39,7 @@ std::vector<Cell> cells_where(const LevelGrid& g, bool (*pred)(const LevelGrid&,
 
 // Moves the target (or the box) at x one cell in direction d, onto plain
 // floor or onto the other kind; what else the cell held stays there.
-bool move_mark(LevelGrid& g, Cell x, int d, bool target)
-{
+bool move_mark(LevelGrid& g, Cell x, int d, bool target) {
     const int alone = target ? CELL_TARGET : CELL_BOX;
     const int other = target ? CELL_BOX : CELL_TARGET;
     int& to = g.code[x.c + DC[d]][x.r + DR[d]];
@@ -55,12 +52,11 @@ bool move_mark(LevelGrid& g, Cell x, int d, bool target)
 
 // One random edit; false when the drawn kind had nowhere to act. With
 // `room_only` the boxes and the player stay, for the sweep places them anew.
-bool edit(LevelGrid& g, std::mt19937_64& rng, bool room_only)
-{
+bool edit(LevelGrid& g, std::mt19937_64& rng, bool room_only) {
     auto pick = [&](const std::vector<Cell>& v) { return v[rng() % v.size()]; };
     const int kind = static_cast<int>(rng() % (room_only ? 3 : 5));
     const int d = static_cast<int>(rng() % 4);
-    if (kind == 0) {   // wall in a plain floor cell at the room's edge
+    if (kind == 0) {  // wall in a plain floor cell at the room's edge
         auto v = cells_where(g, [](const LevelGrid& g, int c, int r) {
             return g.code[c][r] == CELL_FLOOR && has_neighbour(g, c, r, is_wall);
         });
@@ -69,10 +65,10 @@ bool edit(LevelGrid& g, std::mt19937_64& rng, bool room_only)
         g.code[x.c][x.r] = CELL_WALL;
         return true;
     }
-    if (kind == 1) {   // open a wall cell beside the inside; its new border becomes wall
+    if (kind == 1) {  // open a wall cell beside the inside; its new border becomes wall
         auto v = cells_where(g, [](const LevelGrid& g, int c, int r) {
-            return g.code[c][r] == CELL_WALL && c > AREA_FIRST_COLUMN && c < AREA_LAST_COLUMN &&
-                   r > AREA_FIRST_ROW && r < AREA_LAST_ROW && has_neighbour(g, c, r, is_inside);
+            return g.code[c][r] == CELL_WALL && c > AREA_FIRST_COLUMN && c < AREA_LAST_COLUMN && r > AREA_FIRST_ROW &&
+                   r < AREA_LAST_ROW && has_neighbour(g, c, r, is_inside);
         });
         if (v.empty()) return false;
         Cell x = pick(v);
@@ -82,7 +78,7 @@ bool edit(LevelGrid& g, std::mt19937_64& rng, bool room_only)
                 if (code_is_outside(g.code[x.c + dc][x.r + dr])) g.code[x.c + dc][x.r + dr] = CELL_WALL;
         return true;
     }
-    if (kind == 2 || kind == 3) {   // a target or a box one cell over
+    if (kind == 2 || kind == 3) {  // a target or a box one cell over
         const bool target = kind == 2;
         auto v = target ? cells_where(g, [](const LevelGrid& g, int c, int r) { return code_is_target(g.code[c][r]); })
                         : cells_where(g, [](const LevelGrid& g, int c, int r) { return code_has_box(g.code[c][r]); });
@@ -99,8 +95,7 @@ bool edit(LevelGrid& g, std::mt19937_64& rng, bool room_only)
     return true;
 }
 
-std::string key_of(const LevelGrid& g)
-{
+std::string key_of(const LevelGrid& g) {
     std::string k;
     for (int c = 0; c < BOARD_COLUMNS; ++c)
         for (int r = 0; r < BOARD_ROWS; ++r) k += static_cast<char>('0' + g.code[c][r]);
@@ -108,8 +103,7 @@ std::string key_of(const LevelGrid& g)
 }
 
 // Measured, trimmed, within the level rules, no box for show, like no other.
-bool evaluate(const LevelGrid& grid, const TuneOptions& opt, const std::vector<LevelGrid>& avoid, Candidate& c)
-{
+bool evaluate(const LevelGrid& grid, const TuneOptions& opt, const std::vector<LevelGrid>& avoid, Candidate& c) {
     std::vector<LevelProblem> problems;
     check_level(grid, 1, problems);
     if (!problems.empty()) return false;
@@ -126,34 +120,34 @@ bool evaluate(const LevelGrid& grid, const TuneOptions& opt, const std::vector<L
     return true;
 }
 
-void print_usage()
-{
-    std::printf("pelmak-levels tune FILE LEVEL [--seed N] [--tries N] [--pushes A-B] [--revisits A-B]\n"
-                "                  [--risk A-B] [--max-solvable F] [--home-leaves] [--positions P]\n"
-                "                  [--avoid FILE [--replaces N]] [--title TEXT] [--keep-going] [--wander F]\n"
-                "                  [--rooms] [--verbose] [--least-risk A-B] [--revisits-any A-B] [--choices N] [--motifs FILE]\n"
-                "Starts from level LEVEL of FILE and tries N small edits (a floor cell at the room's\n"
-                "edge walled in, a wall cell there opened, a target or a box moved by one cell, the\n"
-                "player's start moved), one or two at a time from the best level so far. An edit is\n"
-                "kept when the level, its idle floor walled in, comes nearer to the bands, or as\n"
-                "near with a better score (revisits, risk, pushes over the simple bound, fewer\n"
-                "hauls). Levels that break the level rules, keep a box for show, or overlap a level\n"
-                "of the --avoid file by 0.8 or more are refused (level N of that file, the one being\n"
-                "replaced, is left out; so is LEVEL when it is FILE itself). Stops once within every\n"
-                "band unless --keep-going. --wander F: that share of tries goes on from a level no\n"
-                "better than before, to leave a plateau. --rooms: edit only the room and its targets,\n"
-                "each room taking its best start as `sweep` finds it (at most 7 boxes).\n"
-                "--least-risk: a band for the least risk over the fewest-push lines; --revisits-any: one\n"
-                "for the revisits over every solution; --choices N:\n"
-                "at least N first pushes that keep the level solvable; --motifs FILE: each level of\n"
-                "FILE whose target layout or floor it shares (see analyze) counts as a miss.\n"
-                "Prints the best level as XSB with its measures.\n");
+void print_usage() {
+    std::printf(
+        "pelmak-levels tune FILE LEVEL [--seed N] [--tries N] [--pushes A-B] [--revisits A-B]\n"
+        "                  [--risk A-B] [--max-solvable F] [--home-leaves] [--positions P]\n"
+        "                  [--avoid FILE [--replaces N]] [--title TEXT] [--keep-going] [--wander F]\n"
+        "                  [--rooms] [--verbose] [--least-risk A-B] [--revisits-any A-B] [--choices N] [--motifs "
+        "FILE]\n"
+        "Starts from level LEVEL of FILE and tries N small edits (a floor cell at the room's\n"
+        "edge walled in, a wall cell there opened, a target or a box moved by one cell, the\n"
+        "player's start moved), one or two at a time from the best level so far. An edit is\n"
+        "kept when the level, its idle floor walled in, comes nearer to the bands, or as\n"
+        "near with a better score (revisits, risk, pushes over the simple bound, fewer\n"
+        "hauls). Levels that break the level rules, keep a box for show, or overlap a level\n"
+        "of the --avoid file by 0.8 or more are refused (level N of that file, the one being\n"
+        "replaced, is left out; so is LEVEL when it is FILE itself). Stops once within every\n"
+        "band unless --keep-going. --wander F: that share of tries goes on from a level no\n"
+        "better than before, to leave a plateau. --rooms: edit only the room and its targets,\n"
+        "each room taking its best start as `sweep` finds it (at most 7 boxes).\n"
+        "--least-risk: a band for the least risk over the fewest-push lines; --revisits-any: one\n"
+        "for the revisits over every solution; --choices N:\n"
+        "at least N first pushes that keep the level solvable; --motifs FILE: each level of\n"
+        "FILE whose target layout or floor it shares (see analyze) counts as a miss.\n"
+        "Prints the best level as XSB with its measures.\n");
 }
 
-} // namespace
+}  // namespace
 
-bool tune_level(const LevelGrid& start, const TuneOptions& opt, const std::vector<LevelGrid>& avoid, Candidate& best)
-{
+bool tune_level(const LevelGrid& start, const TuneOptions& opt, const std::vector<LevelGrid>& avoid, Candidate& best) {
     best = Candidate();
     if (!evaluate(start, opt, avoid, best)) return false;
     best.grid.title = start.title;
@@ -172,7 +166,8 @@ bool tune_level(const LevelGrid& start, const TuneOptions& opt, const std::vecto
         if (!evaluate(g, opt, avoid, c)) continue;
         c.grid.title = start.title;
         if (opt.verbose)
-            std::fprintf(stderr, "try %d: pushes %d revisits %d (any %d) risk %.1f least %.1f choices %d solvable %.0f%% "
+            std::fprintf(stderr,
+                         "try %d: pushes %d revisits %d (any %d) risk %.1f least %.1f choices %d solvable %.0f%% "
                          "motifs %d miss %.2f score %.1f%s\n",
                          t, c.analysis.pushes, c.analysis.revisits, c.analysis.revisits_any, c.analysis.risk,
                          c.analysis.least_risk, c.analysis.first_solvable, 100 * c.analysis.solvable_share,
@@ -191,8 +186,7 @@ bool tune_level(const LevelGrid& start, const TuneOptions& opt, const std::vecto
     return true;
 }
 
-int tune_main(int argc, char** argv)
-{
+int tune_main(int argc, char** argv) {
     TuneOptions opt;
     std::vector<std::string> args;
     std::string avoid_file, title;
@@ -229,8 +223,10 @@ int tune_main(int argc, char** argv)
     if (!title.empty()) start.title = title;
     Candidate best;
     if (!tune_level(start, opt, avoid, best)) {
-        std::fprintf(stderr, "level %d is no level to start from (unsolvable, over the cap, a box for show, "
-                             "or like a level to avoid)\n", level);
+        std::fprintf(stderr,
+                     "level %d is no level to start from (unsolvable, over the cap, a box for show, "
+                     "or like a level to avoid)\n",
+                     level);
         return 1;
     }
     print_candidate(best);

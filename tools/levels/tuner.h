@@ -16,7 +16,7 @@ struct TuneOptions {
     uint64_t seed = 1;
     int tries = 200;
     SlotBands bands;
-    bool keep_going = false;   // go on improving the score once within the bands
+    bool keep_going = false;  // go on improving the score once within the bands
     // Share of tries that go on from a level no better than the one they
     // came from (but within half a band of the best), to leave a plateau;
     // back to the best after 50 measured tries without a better one.
