@@ -12,6 +12,8 @@ struct PictureFit {
     float scale = 1;
     int x = 0, y = 0;           // top-left corner
     int width = 0, height = 0;  // scaled size
+    // A window resized or made full screen shows the picture elsewhere.
+    bool operator==(const PictureFit&) const = default;
 };
 
 // The fit for a display of the given size.

@@ -24,11 +24,6 @@ struct Shown {
     PictureFit fit;         // where the picture lay on the display
 };
 
-// A window resized or made full screen shows the picture elsewhere: drawn anew.
-bool same_fit(const PictureFit& a, const PictureFit& b) {
-    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
-}
-
 Shown play_shown;
 Shown screen_shown;
 Shown* last_repaint = nullptr;
@@ -51,7 +46,7 @@ int play_look() { return hotspot_code * 2 + (info_panel_asked() ? 1 : 0); }
 bool elapsed(double since, double seconds) { return al_get_time() - since >= seconds - 1e-9; }
 
 QuietPass pass_for(Shown& shown, int look) {
-    if (!shown.valid || shown.look != look || !same_fit(shown.fit, picture_fit())) return QUIET_PASS_DRAW;
+    if (!shown.valid || shown.look != look || shown.fit != picture_fit()) return QUIET_PASS_DRAW;
     if (!elapsed(shown.flipped_at, REPAINT_SECONDS)) return QUIET_PASS_REST;
     if (shown.draws >= 2 && !elapsed(shown.drawn_at, FULL_REPAINT_SECONDS)) {
         last_repaint = &shown;
@@ -61,7 +56,7 @@ QuietPass pass_for(Shown& shown, int look) {
 }
 
 void note_drawn(Shown& shown, int look) {
-    shown.draws = shown.valid && shown.look == look && same_fit(shown.fit, picture_fit()) ? shown.draws + 1 : 1;
+    shown.draws = shown.valid && shown.look == look && shown.fit == picture_fit() ? shown.draws + 1 : 1;
     shown.fit = picture_fit();
     shown.valid = true;
     shown.look = look;

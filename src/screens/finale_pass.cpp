@@ -193,10 +193,6 @@ struct Buffers {
     int wholes_running = 0;
 } buffers;
 
-bool same_fit(const PictureFit& a, const PictureFit& b) {
-    return a.scale == b.scale && a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
-}
-
 }  // namespace
 
 FinaleLook finale_look(const ResultLoop& loop) {
@@ -245,7 +241,7 @@ void forget_finale_buffers() {
 void draw_finale_pass_picture(const FinaleLook& look, ResultPanel panel) {
     const PictureFit& fit = picture_fit();
     // A window resized or made full screen was cleared: both buffers.
-    if (!same_fit(fit, buffers.fit)) {
+    if (fit != buffers.fit) {
         buffers.valid[0] = buffers.valid[1] = false;
         buffers.fit = fit;
     }

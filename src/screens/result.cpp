@@ -97,15 +97,19 @@ void capture_displayed_frame() {
     target_back_buffer();
 }
 
+// One of the passes that darken the top of the solved frame.
+static void draw_darkening_band() {
+    al_draw_tinted_scaled_bitmap(game_assets.tile_atlas, al_map_rgba(1, 1, 1, 8), ATLAS_RESULT_BAND.x,
+                                 ATLAS_RESULT_BAND.y, ATLAS_RESULT_BAND.width, ATLAS_RESULT_BAND.height, 0, 12, 1024,
+                                 38, 0);
+}
+
 static void compose_darkened_frame() {
     al_set_target_bitmap(game_assets.spare_buffer);
     al_draw_bitmap(game_assets.screen_buffer, 0, 0, 0);
     // One batch: the passes still blend one over the other, in one draw call.
     al_hold_bitmap_drawing(true);
-    for (int pass = 0; pass < DARKEN_PASSES; pass++)
-        al_draw_tinted_scaled_bitmap(game_assets.tile_atlas, al_map_rgba(1, 1, 1, 8), ATLAS_RESULT_BAND.x,
-                                     ATLAS_RESULT_BAND.y, ATLAS_RESULT_BAND.width, ATLAS_RESULT_BAND.height, 0, 12,
-                                     1024, 38, 0);
+    for (int pass = 0; pass < DARKEN_PASSES; pass++) draw_darkening_band();
     al_hold_bitmap_drawing(false);
 }
 
@@ -144,9 +148,7 @@ void compose_result_screen() {
 void prepare_result_screen() {
     al_set_target_bitmap(game_assets.result_buffer);
     draw_displayed_picture();
-    al_draw_tinted_scaled_bitmap(game_assets.tile_atlas, al_map_rgba(1, 1, 1, 8), ATLAS_RESULT_BAND.x,
-                                 ATLAS_RESULT_BAND.y, ATLAS_RESULT_BAND.width, ATLAS_RESULT_BAND.height, 0, 12, 1024,
-                                 38, 0);
+    draw_darkening_band();
     al_draw_filled_rectangle(0, 0, 100, 100, al_map_rgba(0, 0, 0, 150));
     al_draw_rectangle(0, 0, 100, 100, black(), 8);
     // Every glyph the panel can need, so none is rendered into the font cache later.
