@@ -9,6 +9,7 @@
 
 #include <allegro5/allegro.h>
 
+#include "assets/assets.h"
 #include "recorded_checks.h"
 #include "recorder.h"
 
@@ -135,4 +136,20 @@ RECORDED_TEST(QuietIdle, RepaintsByFlipAndWholeEveryTwoSeconds) {
     auto got = drawn_frames(run);
     EXPECT_EQ(got.whole, (std::set<int>{0, 21, 222, 250}));
     EXPECT_EQ(got.flipped, (std::set<int>{42, 62, 82, 102, 122, 142, 162, 182, 202, 243}));
+}
+
+// A window made larger while the screen rests shows the picture elsewhere:
+// the next frame draws it anew, though nothing else changed.
+RECORDED_TEST(QuietIdle, ResizedWindowDrawnAnew) {
+    Run run = play({.input = [](const Run& r, Held& held) {
+        if (r.polling == Kind::keyboard && r.polls_in_frame == 1 && r.frame == 30)
+            al_resize_display(game_assets.display, 1600, 900);
+        quit_at(60)(r, held);
+    }});
+    for (int frame = 22; frame <= 30; frame++)
+        EXPECT_EQ(count(run.frame_events(frame), Kind::picture), 0) << "frame " << frame;
+    auto pictures = only(run.frame_events(31), Kind::picture);
+    ASSERT_FALSE(pictures.empty());
+    EXPECT_EQ(pictures.front().picture, Pic::background);
+    EXPECT_EQ(pictures.back().sx, 350);  // the sound icon, last
 }
