@@ -24,18 +24,18 @@ plan="
 01 1  5  3 .60 corner    3-8    0    0-1   1.0  1                   0
 02 2  5  4 .70 scattered 4-10   0    1-2   1.0  new                 0
 03 2  6  4 .65 scattered 6-12   0    1-3   1.0  new                 0
-04 2  6  5 .60 corner    8-14   0-1  2-4   1.0  new                 2
+04 2  6  5 .60 corner    8-14   0-1  2-4   1.0  hand                2
 05 3  8  5 .55 corner    12-18  0    3-5   1.0  new                 1
 06 2  6  5 .60 scattered 8-14   1    0-3   1.0  4                   0
 07 3  7  5 .55 scattered 10-18  1    3-6   1.0  new                 2
 08 3  7  6 .55 scattered 14-20  2-3  3-6   1.0  6                   0
 09 3  7  6 .55 two       14-22  1-2  3-6   1.0  new                 0
-10 3  9  6 .50 corner    16-24  1-2  3-6   1.0  9                   0
+10 3  9  6 .50 corner    16-24  1-2  3-6   1.0  hand                0
 11 4  8  6 .55 two       18-28  2-3  5-9   1.0  new                 0
 12 4  9  6 .50 corner    18-30  3    5-9   1.0  14                  0
 13 4  9  6 .50 corner    20-30  2-4  7-11  1.0  11                  0
 14 4  8  6 .55 scattered 18-28  4    7-11  1.0  new                 0
-15 4  9  7 .50 scattered 24-36  3-5  8-12  1.0  new                 1
+15 4  9  7 .50 scattered 24-36  3-5  8-12  1.0  hand                1
 16 5 11  8 .45 corner    30-46  2-4  10-14 1.0  23                  1
 17 5 11  8 .45 corner    35-48  5-6  9-14  1.0  22                  1
 18 5 10  7 .50 two       30-45  4-5  10-14 1.0  new                 1
@@ -90,11 +90,9 @@ run_one() {
 # Slots 25, 27, 29 and 30 were reshaped after tuning by a search over rooms that is
 # not in the toolkit: levels/README.md says how; they stand as shipped.
 tuned="
-04 set 1 200 8-14  0-1 2-4
 05 set 1 200 12-18 0   3-5
 13 set 1 300 20-30 2-4 7-11
 14 set 1 300 18-28 4   7-11
-15 set 1 300 24-36 3-5 8-12
 18 set 21 1500 30-45 4-5 10-14 --wander 0.5
 20 set 9 800 24-32 8-9 11-14 --wander 0.3
 21 set 1 300 25-35 6   16-20
