@@ -1,7 +1,8 @@
 #include "analyzer.h"
 
-#include "freeze_check.h"
 #include "level_map.h"
+#include "position_table.h"
+#include "search_scratch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,104 +11,13 @@
 
 namespace {
 
-uint64_t mix(uint64_t z) {
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-    return z ^ (z >> 31);
-}
-
-// Every position found: k sorted box cells and the player's smallest reachable cell.
-struct Space {
-    int k = 0, w = 1;
-    std::vector<uint8_t> data;
-    std::vector<uint32_t> table;
-    uint64_t mask = 0;
-    std::vector<uint64_t> hash;
-
-    size_t size() const { return hash.size(); }
-    const uint8_t* at(size_t n) const { return &data[n * w]; }
-
-    void init(int boxes) {
-        k = boxes;
-        w = boxes + 1;
-        table.assign(1 << 16, 0);
-        mask = (1 << 16) - 1;
-    }
-
-    // Index of the position, added when new.
-    uint32_t find_or_add(const uint8_t* s, bool& added) {
-        uint64_t h = 1469598103934665603ULL;
-        for (int i = 0; i < w; ++i) h = mix(h ^ s[i]) + i;
-        uint64_t slot = h & mask;
-        while (table[slot]) {
-            uint32_t n = table[slot] - 1;
-            if (hash[n] == h && std::memcmp(at(n), s, w) == 0) {
-                added = false;
-                return n;
-            }
-            slot = (slot + 1) & mask;
-        }
-        uint32_t n = static_cast<uint32_t>(hash.size());
-        data.insert(data.end(), s, s + w);
-        hash.push_back(h);
-        table[slot] = n + 1;
-        if (hash.size() * 2 > table.size()) {
-            table.assign(table.size() * 2, 0);
-            mask = table.size() - 1;
-            for (uint32_t i = 0; i < hash.size(); ++i) {
-                uint64_t sl = hash[i] & mask;
-                while (table[sl]) sl = (sl + 1) & mask;
-                table[sl] = i + 1;
-            }
-        }
-        added = true;
-        return n;
-    }
-};
-
-struct Scratch {
-    const LevelMap* map = nullptr;
-    std::vector<char> occupied, in_check;
-    std::vector<int> frozen_list, queue;
-    std::vector<int> dist;
-};
-
-// Player flood with the boxes as obstacles; queue holds the area, dist the steps.
-int flood(Scratch& s, int from) {
-    const LevelMap& m = *s.map;
-    std::fill(s.dist.begin(), s.dist.end(), -1);
-    s.queue.assign(1, from);
-    s.dist[from] = 0;
-    int smallest = from;
-    for (size_t q = 0; q < s.queue.size(); ++q) {
-        int x = s.queue[q];
-        for (int d = 0; d < 4; ++d) {
-            int y = m.next[x][d];
-            if (y < 0 || s.occupied[y] || s.dist[y] >= 0) continue;
-            s.dist[y] = s.dist[x] + 1;
-            s.queue.push_back(y);
-            smallest = std::min(smallest, y);
-        }
-    }
-    return smallest;
-}
-
-bool obviously_dead_after_push(Scratch& s, int to) {
-    if (s.map->dead[to]) return true;
-    s.frozen_list.clear();
-    if (!box_frozen(s, to)) return false;
-    for (int b : s.frozen_list)
-        if (!s.map->target[b]) return true;
-    return false;
-}
-
 struct Edge {
     uint32_t child;
     uint8_t from, dir;
 };
 
 struct Graph {
-    Space space;
+    PositionTable space;
     std::vector<uint32_t> first_edge;  // CSR: edges of node n are [first_edge[n], first_edge[n + 1])
     std::vector<Edge> edges;
     std::vector<int32_t> dist;  // pushes to solved, -1 when unsolvable
@@ -115,24 +25,19 @@ struct Graph {
     int first_legal = 0, first_obviously_dead = 0;
 };
 
-void load(Scratch& s, const uint8_t* pos, int k) {
-    std::fill(s.occupied.begin(), s.occupied.end(), 0);
-    for (int i = 0; i < k; ++i) s.occupied[pos[i]] = 1;
-}
-
 bool is_solved(const LevelMap& m, const uint8_t* pos, int k) {
     for (int i = 0; i < k; ++i)
         if (!m.target[pos[i]]) return false;
     return true;
 }
 
-void explore(const LevelMap& m, Scratch& s, size_t cap, Graph& g) {
+void explore(const LevelMap& m, SearchScratch& s, size_t cap, Graph& g) {
     const int k = static_cast<int>(m.start_boxes.size());
     g.space.init(k);
     std::vector<uint8_t> pos(k + 1), child(k + 1);
     std::copy(m.start_boxes.begin(), m.start_boxes.end(), pos.begin());
-    load(s, pos.data(), k);
-    pos[k] = static_cast<uint8_t>(flood(s, m.start_player));
+    s.boxes.load(pos.data(), k);
+    pos[k] = static_cast<uint8_t>(s.area.flood(m, s.boxes.occupied, m.start_player));
     bool added;
     g.space.find_or_add(pos.data(), added);
     for (size_t n = 0; n < g.space.size(); ++n) {
@@ -143,30 +48,30 @@ void explore(const LevelMap& m, Scratch& s, size_t cap, Graph& g) {
         }
         std::memcpy(pos.data(), g.space.at(n), k + 1);
         if (is_solved(m, pos.data(), k)) continue;  // play ends here
-        load(s, pos.data(), k);
-        flood(s, pos[k]);
-        std::vector<int> area_dist = s.dist;
+        s.boxes.load(pos.data(), k);
+        s.area.flood(m, s.boxes.occupied, pos[k]);
+        std::vector<char>& occupied = s.boxes.occupied;
         for (int i = 0; i < k; ++i) {
             const int b = pos[i];
             for (int d = 0; d < 4; ++d) {
                 int behind = m.next[b][opposite(d)], to = m.next[b][d];
-                if (behind < 0 || to < 0 || area_dist[behind] < 0 || s.occupied[to]) continue;
+                if (behind < 0 || to < 0 || !s.area.reached(behind) || occupied[to]) continue;
                 if (n == 0) ++g.first_legal;
-                s.occupied[b] = 0;
-                s.occupied[to] = 1;
-                bool dead = obviously_dead_after_push(s, to);
+                occupied[b] = 0;
+                occupied[to] = 1;
+                bool dead = dead_after_push(s.boxes, to);
                 if (dead) {
                     if (n == 0) ++g.first_obviously_dead;
                 } else {
                     child = pos;
                     child[i] = static_cast<uint8_t>(to);
                     std::sort(child.begin(), child.begin() + k);
-                    child[k] = static_cast<uint8_t>(flood(s, b));
+                    child[k] = static_cast<uint8_t>(s.after.flood(m, occupied, b));
                     uint32_t id = g.space.find_or_add(child.data(), added);
                     g.edges.push_back({id, static_cast<uint8_t>(b), static_cast<uint8_t>(d)});
                 }
-                s.occupied[to] = 0;
-                s.occupied[b] = 1;
+                occupied[to] = 0;
+                occupied[b] = 1;
             }
         }
     }
@@ -176,7 +81,7 @@ void explore(const LevelMap& m, Scratch& s, size_t cap, Graph& g) {
 // Pushes to solved from every position, by a backward sweep from the solved ones.
 void distances_to_goal(const LevelMap& m, Graph& g) {
     const size_t n = g.space.size();
-    const int k = g.space.k;
+    const int k = g.space.boxes();
     std::vector<uint32_t> in_count(n + 1, 0);
     for (const Edge& e : g.edges) ++in_count[e.child + 1];
     for (size_t i = 0; i < n; ++i) in_count[i + 1] += in_count[i];
@@ -244,9 +149,9 @@ bool better(const Way& a, int moves, int changes, bool moves_first) {
 
 // Best way through the optimal solutions by (moves, changes) or (changes,
 // moves); marks the cells touched on the way when `used` is given.
-std::vector<Way> best_ways(const LevelMap& m, Scratch& s, const Graph& g, const OptimalPaths& p, bool moves_first,
+std::vector<Way> best_ways(const LevelMap& m, SearchScratch& s, const Graph& g, const OptimalPaths& p, bool moves_first,
                            std::vector<char>* used, uint32_t& goal_way) {
-    const int k = g.space.k;
+    const int k = g.space.boxes();
     std::vector<Way> ways;
     std::vector<std::vector<uint32_t>> at(p.nodes.size());
     ways.push_back({0, static_cast<uint8_t>(m.start_player), NO_BOX, 0, 0, UINT32_MAX, 0, 0});
@@ -257,7 +162,7 @@ std::vector<Way> best_ways(const LevelMap& m, Scratch& s, const Graph& g, const 
     for (size_t q = 0; q < p.nodes.size(); ++q) {
         const uint32_t u = p.nodes[q];
         const uint8_t* pos = g.space.at(u);
-        load(s, pos, k);
+        s.boxes.load(pos, k);
         if (used)
             for (int i = 0; i < k; ++i) (*used)[pos[i]] = 1;
         if (g.dist[u] == 0) {
@@ -272,13 +177,14 @@ std::vector<Way> best_ways(const LevelMap& m, Scratch& s, const Graph& g, const 
         if (used) {
             from_dist.clear();
             for (uint32_t e : out) {
-                flood(s, m.next[g.edges[e].from][opposite(g.edges[e].dir)]);
-                from_dist.push_back(s.dist);
+                s.area.flood(m, s.boxes.occupied, m.next[g.edges[e].from][opposite(g.edges[e].dir)]);
+                from_dist.emplace_back();
+                s.area.copy_steps(from_dist.back());
             }
         }
         for (uint32_t w : at[q]) {
-            flood(s, ways[w].player);
-            player_dist = s.dist;
+            s.area.flood(m, s.boxes.occupied, ways[w].player);
+            s.area.copy_steps(player_dist);
             for (size_t j = 0; j < out.size(); ++j) {
                 const Edge& e = g.edges[out[j]];
                 const int behind = m.next[e.from][opposite(e.dir)];
@@ -306,20 +212,21 @@ std::vector<Way> best_ways(const LevelMap& m, Scratch& s, const Graph& g, const 
     return ways;
 }
 
-std::string spell(const LevelMap& m, Scratch& s, const std::vector<std::pair<int, int>>& pushes) {
+std::string spell(const LevelMap& m, SearchScratch& s, const std::vector<std::pair<int, int>>& pushes) {
     std::vector<uint8_t> boxes(m.start_boxes.begin(), m.start_boxes.end());
-    std::fill(s.occupied.begin(), s.occupied.end(), 0);
-    for (int b : boxes) s.occupied[b] = 1;
+    std::vector<char>& occupied = s.boxes.occupied;
+    std::fill(occupied.begin(), occupied.end(), 0);
+    for (int b : boxes) occupied[b] = 1;
     int player = m.start_player;
     std::string out;
     for (auto [from, dir] : pushes) {
         int behind = m.next[from][opposite(dir)];
-        flood(s, behind);  // walk back from the goal along falling distances
+        s.area.flood(m, occupied, behind);  // walk back from the goal along falling distances
         std::string walk;
         for (int x = player; x != behind;) {
             for (int d = 0; d < 4; ++d) {
                 int y = m.next[x][d];
-                if (y >= 0 && s.dist[y] == s.dist[x] - 1) {
+                if (y >= 0 && s.area.steps(y) == s.area.steps(x) - 1) {
                     walk += move_letter(d, false);
                     x = y;
                     break;
@@ -328,8 +235,8 @@ std::string spell(const LevelMap& m, Scratch& s, const std::vector<std::pair<int
         }
         out += walk;
         out += move_letter(dir, true);
-        s.occupied[from] = 0;
-        s.occupied[m.next[from][dir]] = 1;
+        occupied[from] = 0;
+        occupied[m.next[from][dir]] = 1;
         player = from;
     }
     return out;
@@ -386,7 +293,7 @@ double least_risk(const Graph& g, const OptimalPaths& p) {
 // Fewest runs of pushes of one box over every solution, however long: a
 // search over (position, box last pushed) where only a change of box costs.
 int fewest_runs_any(const LevelMap& m, const Graph& g) {
-    const int k = g.space.k;
+    const int k = g.space.boxes();
     if (g.dist[0] == 0) return 0;
     // state: position * (k + 1) + the index of the box pushed last, k before any push
     auto state = [&](uint32_t node, int box) { return static_cast<uint32_t>(node * (k + 1) + box); };
@@ -431,11 +338,8 @@ LevelAnalysis analyze_level(const LevelGrid& level, const AnalyzeOptions& option
     const int k = static_cast<int>(m.start_boxes.size());
     a.boxes = k;
     a.floor = m.cells;
-    Scratch s;
-    s.map = &m;
-    s.occupied.assign(m.cells, 0);
-    s.in_check.assign(m.cells, 0);
-    s.dist.assign(m.cells, -1);
+    SearchScratch s;
+    s.reset(m);
     Graph g;
     explore(m, s, options.max_positions, g);
     a.positions = g.space.size();

@@ -1,5 +1,7 @@
 #include "level_score.h"
 
+#include "level_check.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -83,6 +85,15 @@ bool measure(const LevelGrid& grid, const SlotBands& bands, Candidate& c) {
         c.grid = trim(c.grid, a.unused);
     }
     return c.analysis.unused.empty();
+}
+
+bool measure_candidate(const LevelGrid& start, const SlotBands& bands, const std::vector<LevelGrid>& avoid,
+                       Candidate& c) {
+    std::vector<LevelProblem> problems;
+    check_level(start, 1, problems);
+    if (!problems.empty() || !measure(trim(start, {}), bands, c)) return false;
+    check_level(c.grid, 1, problems);
+    return problems.empty() && c.analysis.decoration.empty() && !too_alike(c.grid, avoid);
 }
 
 int motifs_shared(const LevelGrid& grid, const std::vector<LevelGrid>& others) {

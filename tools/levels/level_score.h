@@ -55,6 +55,11 @@ LevelGrid trim(const LevelGrid& level, const std::vector<GridCell>& unused);
 // Analyses a level and walls in its unused floor until none is left; false
 // when it is no level at all (unsolvable, over the cap, still idle floor).
 bool measure(const LevelGrid& grid, const SlotBands& bands, Candidate& c);
+// A start as a candidate: within the level rules before and after its idle
+// floor is walled in, measured, no box for show, like no level of `avoid`.
+// Not yet rated.
+bool measure_candidate(const LevelGrid& start, const SlotBands& bands, const std::vector<LevelGrid>& avoid,
+                       Candidate& c);
 bool too_alike(const LevelGrid& grid, const std::vector<LevelGrid>& avoid);
 // Levels of `others` the level shares a motif with (target layout or floor).
 int motifs_shared(const LevelGrid& grid, const std::vector<LevelGrid>& others);

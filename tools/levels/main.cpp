@@ -4,6 +4,7 @@
 #include "level_check.h"
 #include "level_grid.h"
 #include "level_verify.h"
+#include "search_commands.h"
 #include "solver.h"
 
 #include <algorithm>
@@ -16,10 +17,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-int generate_main(int argc, char** argv);
-int tune_main(int argc, char** argv);
-int sweep_main(int argc, char** argv);
 
 namespace {
 

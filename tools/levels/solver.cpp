@@ -1,7 +1,8 @@
 #include "solver.h"
 
-#include "freeze_check.h"
+#include "bit_mix.h"
 #include "level_map.h"
+#include "search_scratch.h"
 
 #include <algorithm>
 #include <chrono>
@@ -13,12 +14,7 @@ namespace {
 
 constexpr int LB_INFINITE = 1 << 20;
 
-uint64_t splitmix(uint64_t& s) {
-    uint64_t z = (s += 0x9E3779B97F4A7C15ULL);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-    return z ^ (z >> 31);
-}
+uint64_t splitmix(uint64_t& s) { return mix_bits(s += 0x9E3779B97F4A7C15ULL); }
 
 struct OpenEntry {
     uint32_t f;
@@ -44,14 +40,7 @@ struct Search {
     std::vector<uint32_t> table;
     uint64_t table_mask = 0;
     // scratch
-    std::vector<char> occupied;
-    std::vector<uint32_t> seen;
-    uint32_t seen_stamp = 0;
-    std::vector<uint32_t> reach;
-    uint32_t reach_stamp = 0;
-    std::vector<int> queue;
-    std::vector<char> in_check;
-    std::vector<int> frozen_list;
+    SearchScratch scratch;
     std::vector<int> cost, u, v, p, way, minv;
     std::vector<char> used;
 };
@@ -67,10 +56,7 @@ void init_search(Search& s, const LevelMap& map, int weight) {
         s.box_key[i] = splitmix(seed);
         s.player_key[i] = splitmix(seed);
     }
-    s.occupied.assign(map.cells, 0);
-    s.seen.assign(map.cells, 0);
-    s.reach.assign(map.cells, 0);
-    s.in_check.assign(map.cells, 0);
+    s.scratch.reset(map);
     s.table.assign(1 << 16, 0);
     s.table_mask = (1 << 16) - 1;
     int n = s.k + 1;
@@ -81,38 +67,6 @@ void init_search(Search& s, const LevelMap& map, int weight) {
     s.way.assign(n, 0);
     s.minv.assign(n, 0);
     s.used.assign(n, 0);
-}
-
-// Marks every cell the player reaches from `from`; returns the smallest.
-int flood_player(Search& s, int from) {
-    const LevelMap& m = *s.map;
-    if (++s.seen_stamp == 0) {
-        std::fill(s.seen.begin(), s.seen.end(), 0);
-        s.seen_stamp = 1;
-    }
-    s.queue.clear();
-    s.queue.push_back(from);
-    s.seen[from] = s.seen_stamp;
-    int smallest = from;
-    for (size_t q = 0; q < s.queue.size(); ++q) {
-        int x = s.queue[q];
-        for (int d = 0; d < 4; ++d) {
-            int y = m.next[x][d];
-            if (y < 0 || s.occupied[y] || s.seen[y] == s.seen_stamp) continue;
-            s.seen[y] = s.seen_stamp;
-            s.queue.push_back(y);
-            if (y < smallest) smallest = y;
-        }
-    }
-    return smallest;
-}
-
-bool freeze_deadlock(Search& s, int c) {
-    s.frozen_list.clear();
-    if (!box_frozen(s, c)) return false;
-    for (int b : s.frozen_list)
-        if (!s.map->target[b]) return true;
-    return false;
 }
 
 // Cheapest assignment of boxes to targets by push distance (Hungarian method).
@@ -216,9 +170,10 @@ SearchOutcome run_search(Search& s, std::chrono::steady_clock::time_point deadli
     const int k = s.k;
     std::vector<uint8_t> cur(k), child(k);
     std::copy(m.start_boxes.begin(), m.start_boxes.end(), cur.begin());
-    for (int b : cur) s.occupied[b] = 1;
-    int start_norm = flood_player(s, m.start_player);
-    for (int b : cur) s.occupied[b] = 0;
+    std::vector<char>& occupied = s.scratch.boxes.occupied;
+    for (int b : cur) occupied[b] = 1;
+    int start_norm = s.scratch.area.flood(m, occupied, m.start_player);
+    for (int b : cur) occupied[b] = 0;
     uint64_t h0 = s.player_key[start_norm];
     for (int b : cur) h0 ^= s.box_key[b];
     int lb0 = lower_bound(s, cur.data());
@@ -241,14 +196,8 @@ SearchOutcome run_search(Search& s, std::chrono::steady_clock::time_point deadli
             return SEARCH_STOPPED;
         const uint32_t node = e.node;
         std::memcpy(cur.data(), &s.boxes[size_t(node) * k], k);
-        for (int b : cur) s.occupied[b] = 1;
-        flood_player(s, s.player[node]);
-        // the child floods below reuse the scratch marks, so keep this area apart
-        if (++s.reach_stamp == 0) {
-            std::fill(s.reach.begin(), s.reach.end(), 0);
-            s.reach_stamp = 1;
-        }
-        for (int x : s.queue) s.reach[x] = s.reach_stamp;
+        for (int b : cur) occupied[b] = 1;
+        s.scratch.area.flood(m, occupied, s.player[node]);
         const uint64_t parent_hash = s.hash[node];
         const int parent_norm = s.player[node];
         const uint32_t g = s.g[node];
@@ -256,10 +205,10 @@ SearchOutcome run_search(Search& s, std::chrono::steady_clock::time_point deadli
             const int b = cur[i];
             for (int d = 0; d < 4; ++d) {
                 int behind = m.next[b][opposite(d)], to = m.next[b][d];
-                if (behind < 0 || to < 0 || s.reach[behind] != s.reach_stamp || s.occupied[to] || m.dead[to]) continue;
-                s.occupied[b] = 0;
-                s.occupied[to] = 1;
-                if (!freeze_deadlock(s, to)) {
+                if (behind < 0 || to < 0 || !s.scratch.area.reached(behind) || occupied[to] || m.dead[to]) continue;
+                occupied[b] = 0;
+                occupied[to] = 1;
+                if (!dead_after_push(s.scratch.boxes, to)) {
                     // keep the box list sorted
                     child = cur;
                     child[i] = static_cast<uint8_t>(to);
@@ -272,7 +221,7 @@ SearchOutcome run_search(Search& s, std::chrono::steady_clock::time_point deadli
                         std::swap(child[j + 1], child[j]);
                         ++j;
                     }
-                    int norm = flood_player(s, b);
+                    int norm = s.scratch.after.flood(m, occupied, b);
                     uint64_t h =
                         parent_hash ^ s.box_key[b] ^ s.box_key[to] ^ s.player_key[parent_norm] ^ s.player_key[norm];
                     int64_t found = find_node(s, h, child.data(), norm, slot);
@@ -293,18 +242,18 @@ SearchOutcome run_search(Search& s, std::chrono::steady_clock::time_point deadli
                         }
                         if (lb == 0) {
                             goal = id;
-                            for (int x : cur) s.occupied[x] = 0;
-                            s.occupied[to] = 0;
+                            for (int x : cur) occupied[x] = 0;
+                            occupied[to] = 0;
                             return SEARCH_FOUND;
                         }
                         open.push({ng + static_cast<uint32_t>(s.weight * lb), ng, id});
                     }
                 }
-                s.occupied[to] = 0;
-                s.occupied[b] = 1;
+                occupied[to] = 0;
+                occupied[b] = 1;
             }
         }
-        for (int b : cur) s.occupied[b] = 0;
+        for (int b : cur) occupied[b] = 0;
     }
     return SEARCH_EXHAUSTED;
 }

@@ -42,5 +42,3 @@ std::vector<SweptStart> estimate_starts(const LevelGrid& room, const SweepOption
 // levels; false when none of them is a level.
 bool sweep_room(const LevelGrid& room, const SweepOptions& options, const std::vector<LevelGrid>& avoid,
                 Candidate& best);
-
-int sweep_main(int argc, char** argv);

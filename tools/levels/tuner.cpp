@@ -4,8 +4,6 @@
 #include "start_sweep.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <functional>
 #include <random>
 #include <set>
 #include <string>
@@ -104,45 +102,18 @@ std::string key_of(const LevelGrid& g) {
 
 // Measured, trimmed, within the level rules, no box for show, like no other.
 bool evaluate(const LevelGrid& grid, const TuneOptions& opt, const std::vector<LevelGrid>& avoid, Candidate& c) {
-    std::vector<LevelProblem> problems;
-    check_level(grid, 1, problems);
-    if (!problems.empty()) return false;
     if (opt.rooms) {
+        std::vector<LevelProblem> problems;
+        check_level(grid, 1, problems);
+        if (!problems.empty()) return false;
         SweepOptions sweep;
         sweep.bands = opt.bands;
         return sweep_room(grid, sweep, avoid, c);
     }
-    if (!measure(trim(grid, {}), opt.bands, c)) return false;
-    check_level(c.grid, 1, problems);
-    if (!problems.empty() || !c.analysis.decoration.empty() || too_alike(c.grid, avoid)) return false;
+    if (!measure_candidate(grid, opt.bands, avoid, c)) return false;
     rate(c, opt.bands, simple_bound(c.grid));
     c.found = true;
     return true;
-}
-
-void print_usage() {
-    std::printf(
-        "pelmak-levels tune FILE LEVEL [--seed N] [--tries N] [--pushes A-B] [--revisits A-B]\n"
-        "                  [--risk A-B] [--max-solvable F] [--home-leaves] [--positions P]\n"
-        "                  [--avoid FILE [--replaces N]] [--title TEXT] [--keep-going] [--wander F]\n"
-        "                  [--rooms] [--verbose] [--least-risk A-B] [--revisits-any A-B] [--choices N] [--motifs "
-        "FILE]\n"
-        "Starts from level LEVEL of FILE and tries N small edits (a floor cell at the room's\n"
-        "edge walled in, a wall cell there opened, a target or a box moved by one cell, the\n"
-        "player's start moved), one or two at a time from the best level so far. An edit is\n"
-        "kept when the level, its idle floor walled in, comes nearer to the bands, or as\n"
-        "near with a better score (revisits, risk, pushes over the simple bound, fewer\n"
-        "hauls). Levels that break the level rules, keep a box for show, or overlap a level\n"
-        "of the --avoid file by 0.8 or more are refused (level N of that file, the one being\n"
-        "replaced, is left out; so is LEVEL when it is FILE itself). Stops once within every\n"
-        "band unless --keep-going. --wander F: that share of tries goes on from a level no\n"
-        "better than before, to leave a plateau. --rooms: edit only the room and its targets,\n"
-        "each room taking its best start as `sweep` finds it (at most 7 boxes).\n"
-        "--least-risk: a band for the least risk over the fewest-push lines; --revisits-any: one\n"
-        "for the revisits over every solution; --choices N:\n"
-        "at least N first pushes that keep the level solvable; --motifs FILE: each level of\n"
-        "FILE whose target layout or floor it shares (see analyze) counts as a miss.\n"
-        "Prints the best level as XSB with its measures.\n");
 }
 
 }  // namespace
@@ -184,51 +155,4 @@ bool tune_level(const LevelGrid& start, const TuneOptions& opt, const std::vecto
         if (++since_best % 50 == 0) current = best;
     }
     return true;
-}
-
-int tune_main(int argc, char** argv) {
-    TuneOptions opt;
-    std::vector<std::string> args;
-    std::string avoid_file, title;
-    int replaces = 0;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        std::function<std::string()> value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
-        if (parse_band_option(a, value, opt.bands)) continue;
-        if (a == "--seed") opt.seed = std::strtoull(value().c_str(), nullptr, 10);
-        else if (a == "--tries") opt.tries = std::atoi(value().c_str());
-        else if (a == "--avoid") avoid_file = value();
-        else if (a == "--replaces") replaces = std::atoi(value().c_str());
-        else if (a == "--title") title = value();
-        else if (a == "--keep-going") opt.keep_going = true;
-        else if (a == "--wander") opt.wander = std::atof(value().c_str());
-        else if (a == "--rooms") opt.rooms = true;
-        else if (a == "--verbose") opt.verbose = true;
-        else if (a == "--help") {
-            print_usage();
-            return 0;
-        } else if (!a.empty() && a[0] == '-') {
-            print_usage();
-            return 2;
-        } else args.push_back(a);
-    }
-    if (args.size() != 2 || std::atoi(args[1].c_str()) < 1) {
-        print_usage();
-        return 2;
-    }
-    const int level = std::atoi(args[1].c_str());
-    LevelGrid start;
-    std::vector<LevelGrid> avoid;
-    if (!read_level_and_avoid(args[0], level, avoid_file, replaces, start, avoid)) return 2;
-    if (!title.empty()) start.title = title;
-    Candidate best;
-    if (!tune_level(start, opt, avoid, best)) {
-        std::fprintf(stderr,
-                     "level %d is no level to start from (unsolvable, over the cap, a box for show, "
-                     "or like a level to avoid)\n",
-                     level);
-        return 1;
-    }
-    print_candidate(best);
-    return 0;
 }

@@ -31,5 +31,3 @@ struct TuneOptions {
 // start is no level (unsolvable, over the cap, breaks the level rules).
 bool tune_level(const LevelGrid& start, const TuneOptions& options, const std::vector<LevelGrid>& avoid,
                 Candidate& best);
-
-int tune_main(int argc, char** argv);
