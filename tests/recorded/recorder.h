@@ -94,6 +94,11 @@ struct Event {
 };
 
 // What the keyboard and mouse report at one poll.
+// Where the pointer is and which buttons are down, as a case of a table gives it.
+struct Pointer {
+    int x = 0, y = 0, buttons = 0;
+};
+
 struct Held {
     std::vector<int> keys;
     int mouse_x = 0, mouse_y = 0, buttons = 0;

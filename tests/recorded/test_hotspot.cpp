@@ -11,10 +11,6 @@ using namespace recorded;
 
 namespace {
 
-struct Pointer {
-    int x = 0, y = 0, buttons = 0;
-};
-
 std::string at(Pointer p) { return "pointer at " + std::to_string(p.x) + "," + std::to_string(p.y); }
 
 }  // namespace

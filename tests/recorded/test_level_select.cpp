@@ -17,10 +17,6 @@ using namespace recorded;
 
 namespace {
 
-struct Pointer {
-    int x = 0, y = 0, buttons = 0;
-};
-
 // Enters the selection with W in the menu's first pass; `selection` drives its passes.
 Input into_selection(PassInput selection) {
     return through_menu(

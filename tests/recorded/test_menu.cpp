@@ -14,10 +14,6 @@ using namespace recorded;
 
 namespace {
 
-struct Pointer {
-    int x = 0, y = 0, buttons = 0;
-};
-
 void point(Held& held, Pointer p) {
     held.mouse_x = p.x;
     held.mouse_y = p.y;
