@@ -47,14 +47,20 @@ void print_problems(const std::vector<LevelProblem>& problems) {
     }
 }
 
-bool load_level_file(const std::string& path, std::vector<LevelGrid>& levels, std::vector<LevelProblem>& problems) {
+// A level file of records, or XSB text when `xsb`; says on stderr why it cannot be read.
+bool load_levels(const std::string& path, bool xsb, std::vector<LevelGrid>& levels,
+                 std::vector<LevelProblem>& problems) {
     std::string bytes, why;
     if (!read_file_checked(path, bytes, why)) {
         std::fprintf(stderr, "cannot read %s: %s\n", path.c_str(), why.c_str());
         return false;
     }
-    levels = parse_level_file(bytes, problems);
+    levels = xsb ? parse_xsb(bytes, problems) : parse_level_file(bytes, problems);
     return true;
+}
+
+bool load_level_file(const std::string& path, std::vector<LevelGrid>& levels, std::vector<LevelProblem>& problems) {
+    return load_levels(path, false, levels, problems);
 }
 
 bool is_xsb_name(const std::string& path) {
@@ -65,14 +71,7 @@ bool is_xsb_name(const std::string& path) {
 
 // A level file of records, or XSB text by its name, as check and analyze read them.
 bool load_any(const std::string& path, std::vector<LevelGrid>& levels, std::vector<LevelProblem>& problems) {
-    if (!is_xsb_name(path)) return load_level_file(path, levels, problems);
-    std::string text, why;
-    if (!read_file_checked(path, text, why)) {
-        std::fprintf(stderr, "cannot read %s: %s\n", path.c_str(), why.c_str());
-        return false;
-    }
-    levels = parse_xsb(text, problems);
-    return true;
+    return load_levels(path, is_xsb_name(path), levels, problems);
 }
 
 int command_check(const std::string& path) {
