@@ -3,6 +3,7 @@
 #include "analyzer.h"
 #include "level_check.h"
 #include "level_grid.h"
+#include "search_scratch.h"
 #include "solver.h"
 #include "start_sweep.h"
 #include "tuner.h"
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <random>
 #include <string>
 
 namespace {
@@ -320,6 +322,58 @@ TEST(Analyzer, NearDuplicatesUnderTurnsAndMirrors) {
 
 // The tuner edits a corridor of one box (3 pushes) toward a push band it
 // misses, both ways, over several edits (also wandering off plateaus), and the level it returns keeps every rule; the same seed, the same level.
+// The analyzer names the player's area after a push without walking it when
+// the push can only add the cell the box left: over rooms with loops, doors
+// and one-wide passages, and many box placements, that name must be the one
+// a full walk gives.
+TEST(Search, PlayerCellAfterAPushIsTheOneAWalkFinds) {
+    const char* const rooms[] = {
+        "#########\n#@      #\n# ## ## #\n#  . .  #\n# ## ## #\n#   $ $ #\n#########\n",
+        "#######\n#@  # #\n# # # #\n#. $  #\n### ###\n#.  $ #\n#######\n",
+        "##########\n#@ #     #\n#  # ##  #\n#.    #$ #\n## ##    #\n#.  #  $ #\n##########\n",
+    };
+    std::mt19937 rng(7);
+    for (const char* room : rooms) {
+        LevelMap m;
+        std::string reason;
+        ASSERT_TRUE(build_level_map(one_level(room), m, reason)) << reason;
+        SearchScratch s;
+        s.reset(m);
+        PlayerArea walk;
+        walk.reset(m.cells);
+        int pushes = 0, wrong = 0;
+        for (int trial = 0; trial < 3000; ++trial) {
+            const int k = 2 + static_cast<int>(rng() % 4);
+            std::vector<uint8_t> boxes;
+            while (static_cast<int>(boxes.size()) < k) {
+                const uint8_t c = static_cast<uint8_t>(rng() % m.cells);
+                if (std::find(boxes.begin(), boxes.end(), c) == boxes.end()) boxes.push_back(c);
+            }
+            s.boxes.load(boxes.data(), k);
+            int player = static_cast<int>(rng() % m.cells);
+            if (s.boxes.occupied[player]) continue;
+            const int least = s.area.flood(m, s.boxes.occupied, player);
+            for (int b : boxes)
+                for (int d = 0; d < 4; ++d) {
+                    const int behind = m.next[b][opposite(d)], to = m.next[b][d];
+                    if (behind < 0 || to < 0 || !s.area.reached(behind) || s.boxes.occupied[to]) continue;
+                    s.boxes.occupied[b] = 0;
+                    s.boxes.occupied[to] = 1;
+                    const int named = s.player_after_push(m, b, to, least);
+                    const int walked = walk.flood(m, s.boxes.occupied, b);
+                    ++pushes;
+                    if (named != walked && ++wrong <= 3)
+                        ADD_FAILURE() << room << "box " << b << " pushed to " << to << ": named " << named
+                                      << ", a walk finds " << walked;
+                    s.boxes.occupied[to] = 0;
+                    s.boxes.occupied[b] = 1;
+                }
+        }
+        EXPECT_GT(pushes, 1000) << room;
+        EXPECT_EQ(wrong, 0) << room << " over " << pushes << " pushes";
+    }
+}
+
 TEST(Tuner, EditsTowardTheBandAndKeepsTheRules) {
     const LevelGrid start = one_level(
         "; 01 Corridor\n"

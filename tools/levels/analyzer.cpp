@@ -66,7 +66,7 @@ void explore(const LevelMap& m, SearchScratch& s, size_t cap, Graph& g) {
                     child = pos;
                     child[i] = static_cast<uint8_t>(to);
                     std::sort(child.begin(), child.begin() + k);
-                    child[k] = static_cast<uint8_t>(s.after.flood(m, occupied, b));
+                    child[k] = static_cast<uint8_t>(s.player_after_push(m, b, to, pos[k]));
                     uint32_t id = g.space.find_or_add(child.data(), added);
                     g.edges.push_back({id, static_cast<uint8_t>(b), static_cast<uint8_t>(d)});
                 }

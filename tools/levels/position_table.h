@@ -12,7 +12,7 @@ class PositionTable {
 public:
     void init(int boxes);
     int boxes() const { return k_; }
-    size_t size() const { return hash_.size(); }
+    size_t size() const { return count_; }
     const uint8_t* at(size_t n) const { return &data_[n * w_]; }
     // The number of the position, added when new.
     uint32_t find_or_add(const uint8_t* position, bool& added);
@@ -21,9 +21,12 @@ public:
 
 private:
     int k_ = 0, w_ = 1;
+    size_t count_ = 0;
     std::vector<uint8_t> data_;
-    std::vector<uint64_t> hash_;
-    std::vector<uint32_t> slots_;  // open addressing: 0 empty, else number + 1
+    // Open addressing, at most half full. A slot holds the number + 1 in its
+    // low half (0: empty) and the top of the position's hash in its high
+    // half, so a probe reads a stored position only when those agree.
+    std::vector<uint64_t> slots_;
     uint64_t mask_ = 0;
 
     uint64_t hash(const uint8_t* position) const;
