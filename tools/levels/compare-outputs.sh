@@ -82,6 +82,8 @@ run generate-mirror generate --mirror --seed 3 --width 7 --height 5 --boxes 3 --
     --states 300000 --positions 200000 --verbose
 run generate-from generate --from "$in/sources.xsb" --level 4 --tries 2 --starts 12 --walks 3 --walk-steps 30 \
     --pushes 8-14 --revisits 0-1 --risk 2-4 --states 300000 --positions 200000 --title "From four" --verbose
+run generate-walks generate --from "$in/sources.xsb" --level 9 --tries 2 --starts 6 --walks 4 --walk-steps 20 \
+    --pushes 4-8 --positions 200000 --verbose
 run generate-rules generate --seed 11 --width 7 --height 5 --boxes 3 --tries 3 --starts 8 --pushes 10-18 \
     --least-risk 1-3 --revisits-any 0-2 --choices 2 --motifs "$x" --avoid "$x" --replaces 5 --home-leaves \
     --max-solvable 0.8 --states 300000 --positions 200000
@@ -99,6 +101,7 @@ run sweep-help sweep --help
 run sweep-bad sweep "$x"
 run sweep-8 sweep "$x" 8 --pushes 14-20 --revisits 2-3 --risk 3-6 --verbose
 run sweep-measured sweep "$in/sources.xsb" 9 --pushes 14-22 --revisits 1-2 --risk 3-6 --measured 3 --avoid "$x"
+run sweep-low-band sweep "$x" 12 --pushes 10-16 --revisits 1-3 --risk 2-8 --measured 12 --verbose
 run sweep-capped sweep "$x" 14 --pushes 18-28 --states 2000 --verbose
 run sweep-mirror sweep "$in/rooms.xsb" 7 --mirror --pushes 40-80 --revisits 4-9 --risk 10-30 --positions 300000 \
     --states 3000000 --measured 2 --verbose
