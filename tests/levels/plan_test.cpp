@@ -36,7 +36,7 @@ constexpr int LATE_MOTIF_PAIRS = 33;
 constexpr int FORGIVING_LATE_SLOTS = 3;
 // Slots outside their revisit band when a solution may take extra pushes
 // (the reading the bands were drawn with): the plan asks for none.
-constexpr int SLOTS_OUTSIDE_REVISITS_OVER_ANY_SOLUTION = 4;
+constexpr int SLOTS_OUTSIDE_REVISITS_OVER_ANY_SOLUTION = 3;
 
 struct Slot {
     int boxes_lo, boxes_hi;
