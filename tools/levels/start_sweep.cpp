@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr uint8_t NO_BOX = 255;
+constexpr uint8_t NO_LAST_BOX = 255;
 constexpr int MAX_BOXES = 7;  // the most the sweep takes, as its help says
 constexpr int SLOTS = MAP_MAX_BOXES + 1;
 
@@ -108,7 +108,7 @@ Value Sweep::value(uint32_t n, int player, int last_box) {
         if (walk[j] < 0) continue;
         const Value v = value(e.child, e.from, e.to);
         const int moves = v.moves + walk[j] + 1;
-        const int ch = v.changes + (last_box != NO_BOX && last_box != e.from);
+        const int ch = v.changes + (last_box != NO_LAST_BOX && last_box != e.from);
         if (moves < best.moves || (moves == best.moves && ch < best.changes))
             best = {moves, ch, v.risk + nodes[n].risk_here};
     }
@@ -124,7 +124,7 @@ int Sweep::fewest_changes(uint32_t n, int last_box) {
     expand(n);
     int best = 1 << 30;
     for (const Push& e : nodes[n].optimal)
-        best = std::min(best, fewest_changes(e.child, e.to) + (last_box != NO_BOX && last_box != e.from));
+        best = std::min(best, fewest_changes(e.child, e.to) + (last_box != NO_LAST_BOX && last_box != e.from));
     changes[key] = best;
     return best;
 }
@@ -211,9 +211,9 @@ std::vector<SweptStart> estimate_starts(const LevelGrid& room, const SweepOption
         }
         if (player < 0) continue;
         SweptStart start;
-        const Value v = s.value(n, player, NO_BOX);
+        const Value v = s.value(n, player, NO_LAST_BOX);
         start.pushes = s.depth(n);
-        start.revisits = s.fewest_changes(n, NO_BOX) + 1 - k;
+        start.revisits = s.fewest_changes(n, NO_LAST_BOX) + 1 - k;
         start.risk = v.risk;
         start.miss = b.revisits.miss(start.revisits) + b.risk.miss(start.risk);
         start.grid = room;
