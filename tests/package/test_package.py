@@ -82,13 +82,20 @@ def build_package(results):
     return deb if os.path.isfile(deb) else None
 
 
+# The package's targets: blhc judges only the compiles the log shows, so
+# each must show at least one, with the distribution's flags.
+PACKAGE_TARGETS = ("pelmak_game", "pelmak", "pelmak_levels_core", "pelmak-levels")
+
+
 def blhc(results, log, which):
     checked = run(["blhc", log])
     print("blhc on the %s build's log:" % which, checked.returncode, checked.stdout[-3000:] + checked.stderr, flush=True)
-    compiles = sum(1 for line in open(log, errors="replace") if " -c " in line and "-ffile-prefix-map=" in line)
-    results.check("blhc: the %s build's %d compiles and links carry the hardening flags" % (which, compiles),
-                  checked.returncode == 0 and not checked.stdout.strip() and compiles >= 20,
-                  (checked.returncode, checked.stdout[-1500:]))
+    compiles = [line for line in open(log, errors="replace") if " -c " in line and "-ffile-prefix-map=" in line]
+    unseen = [t for t in PACKAGE_TARGETS if not any("CMakeFiles/%s.dir/" % t in line for line in compiles)]
+    results.check("blhc: the %s build's %d compiles (each target's) and links carry the hardening flags"
+                  % (which, len(compiles)),
+                  checked.returncode == 0 and not checked.stdout.strip() and not unseen,
+                  (checked.returncode, checked.stdout[-1500:], "no compile seen for", unseen))
 
 
 def start_second_build(scratch):
