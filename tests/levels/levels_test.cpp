@@ -436,9 +436,12 @@ TEST(Score, FurtherRulesCountAsMisses) {
         {"least risk 3 over 0-1", {0, 1}, {}, 0, {}, 2},
         {"1 revisit, 3 asked", {}, {3, 3}, 0, {}, 2},
         {"two choices short", {}, {}, 4, {}, 2},
-        {"its own room turned, and a long corridor", {}, {}, 0, {turned, corridor, turned}, 2},
+        // each a whole miss, and by how far it is over the line: its targets
+        // all in place (0.3 over 0.7)
+        {"its own room turned, and a long corridor", {}, {}, 0, {turned, corridor, turned}, 2.6},
         // one of two targets in place, but the whole floor inside the room's
-        {"a short corridor", {}, {}, 0, {one_level("#######\n#@$   .#\n#######\n")}, 1},
+        // (0.2 over 80%)
+        {"a short corridor", {}, {}, 0, {one_level("#######\n#@$   .#\n#######\n")}, 1.2},
     };
     for (const auto& k : cases) {
         Candidate c;

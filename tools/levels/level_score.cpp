@@ -47,7 +47,7 @@ void rate(Candidate& c, const SlotBands& bands, int lower_bound) {
              std::max(0.0, a.solvable_share - bands.max_solvable) * 10 + 3.0 * a.decoration.size() +
              (bands.home_leaves && a.home_leaves.empty() ? 3.0 : 0.0) + bands.least_risk.miss(a.least_risk) +
              bands.revisits_any.miss(a.revisits_any) + std::max(0, bands.choices - a.first_solvable) +
-             motifs_shared(c.grid, bands.motifs);
+             motif_miss(c.grid, bands.motifs);
     // Thinking over carrying: revisits, risk and pushes beyond the simple
     // bound count for a level, straight hauls and idle floor against it.
     c.score = 3.0 * a.revisits + 1.0 * a.risk + 0.5 * (a.pushes - lower_bound) - 10.0 * a.haul_share -
@@ -103,6 +103,16 @@ int motifs_shared(const LevelGrid& grid, const std::vector<LevelGrid>& others) {
             floor_containment(grid, other) >= FLOOR_INSIDE_ANOTHER - 1e-9)
             ++shared;
     return shared;
+}
+
+double motif_miss(const LevelGrid& grid, const std::vector<LevelGrid>& others) {
+    double miss = 0;
+    for (const auto& other : others) {
+        double over = std::max(target_overlap(grid, other) - SAME_TARGET_LAYOUT,
+                               floor_containment(grid, other) - FLOOR_INSIDE_ANOTHER);
+        if (over >= -1e-9) miss += 1.0 + std::max(0.0, over);
+    }
+    return miss;
 }
 
 bool too_alike(const LevelGrid& grid, const std::vector<LevelGrid>& avoid) {

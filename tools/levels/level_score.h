@@ -63,6 +63,10 @@ bool measure_candidate(const LevelGrid& start, const SlotBands& bands, const std
 bool too_alike(const LevelGrid& grid, const std::vector<LevelGrid>& avoid);
 // Levels of `others` the level shares a motif with (target layout or floor).
 int motifs_shared(const LevelGrid& grid, const std::vector<LevelGrid>& others);
+// The same as a miss: one for each such level, and how far its overlap or
+// floor is over the line, so that a search sees a partner slipping away
+// before it is gone.
+double motif_miss(const LevelGrid& grid, const std::vector<LevelGrid>& others);
 // Each box to its nearest target, ignoring the others.
 int simple_bound(const LevelMap& map, const uint8_t* boxes);
 // The simple bound of the level's own start; 0 when it has no map.

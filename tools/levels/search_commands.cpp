@@ -58,7 +58,8 @@ void tune_help() {
         "--least-risk: a band for the least risk over the fewest-push lines; --revisits-any: one\n"
         "for the revisits over every solution; --choices N:\n"
         "at least N first pushes that keep the level solvable; --motifs FILE: each level of\n"
-        "FILE whose target layout or floor it shares (see analyze) counts as a miss.\n"
+        "FILE whose target layout or floor it shares (see analyze) counts as a miss, and how\n"
+        "far over the line it is, so a partner slipping away counts before it is gone.\n"
         "Prints the best level as XSB with its measures.\n");
 }
 
