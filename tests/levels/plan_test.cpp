@@ -28,7 +28,7 @@ constexpr int PLANNED_SLOTS_WITHIN_BANDS = 40;
 constexpr int LEAST_RISK_SLOTS_WITHIN_BAND = 9;
 // Levels whose opening offers two or more first pushes that keep them
 // solvable: the plan asks for 12, and the set has more.
-constexpr int LEVELS_WITH_AN_OPENING_CHOICE = 19;
+constexpr int LEVELS_WITH_AN_OPENING_CHOICE = 20;
 // Pairs of slots 25 to 40 sharing a motif (target overlap 0.7 or more, or
 // 80% of one floor inside the other): the plan asks for none.
 constexpr int LATE_MOTIF_PAIRS = 4;
@@ -36,7 +36,7 @@ constexpr int LATE_MOTIF_PAIRS = 4;
 constexpr int FORGIVING_LATE_SLOTS = 1;
 // Slots outside their revisit band when a solution may take extra pushes
 // (the reading the bands were drawn with): the plan asks for none.
-constexpr int SLOTS_OUTSIDE_REVISITS_OVER_ANY_SOLUTION = 1;
+constexpr int SLOTS_OUTSIDE_REVISITS_OVER_ANY_SOLUTION = 0;
 
 struct Slot {
     int boxes_lo, boxes_hi;
