@@ -96,20 +96,24 @@ bool measure_candidate(const LevelGrid& start, const SlotBands& bands, const std
     return problems.empty() && c.analysis.decoration.empty() && !too_alike(c.grid, avoid);
 }
 
+// How far the closer of the two motif measures is over its line; at or
+// above 0 the levels share a motif.
+static double motif_over(const LevelGrid& grid, const LevelGrid& other) {
+    return std::max(target_overlap(grid, other) - SAME_TARGET_LAYOUT,
+                    floor_containment(grid, other) - FLOOR_INSIDE_ANOTHER);
+}
+
 int motifs_shared(const LevelGrid& grid, const std::vector<LevelGrid>& others) {
     int shared = 0;
     for (const auto& other : others)
-        if (target_overlap(grid, other) >= SAME_TARGET_LAYOUT - 1e-9 ||
-            floor_containment(grid, other) >= FLOOR_INSIDE_ANOTHER - 1e-9)
-            ++shared;
+        if (motif_over(grid, other) >= -1e-9) ++shared;
     return shared;
 }
 
 double motif_miss(const LevelGrid& grid, const std::vector<LevelGrid>& others) {
     double miss = 0;
     for (const auto& other : others) {
-        double over = std::max(target_overlap(grid, other) - SAME_TARGET_LAYOUT,
-                               floor_containment(grid, other) - FLOOR_INSIDE_ANOTHER);
+        double over = motif_over(grid, other);
         if (over >= -1e-9) miss += 1.0 + std::max(0.0, over);
     }
     return miss;
