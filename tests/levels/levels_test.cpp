@@ -475,7 +475,7 @@ TEST(Sweep, EstimatesEveryStartAsTheAnalyzerMeasuresIt) {
     const auto starts = estimate_starts(room, options, capped);
     EXPECT_FALSE(capped);
     ASSERT_GT(starts.size(), 100u);
-    int with_revisits = 0, compared = 0;
+    int with_revisits = 0, with_an_easier_line = 0, compared = 0;
     for (const SweptStart& s : starts) {
         // a box at home may never have to move: the estimate counts it as one that must
         bool at_home = false;
@@ -487,11 +487,14 @@ TEST(Sweep, EstimatesEveryStartAsTheAnalyzerMeasuresIt) {
         EXPECT_EQ(s.pushes, a.pushes) << format_xsb_level(s.grid);
         EXPECT_EQ(s.revisits, a.revisits) << format_xsb_level(s.grid);
         EXPECT_NEAR(s.risk, a.risk, 1e-9) << format_xsb_level(s.grid);
+        EXPECT_NEAR(s.least_risk, a.least_risk, 1e-9) << format_xsb_level(s.grid);
         with_revisits += a.revisits > 0;
+        with_an_easier_line += a.least_risk < a.risk - 1e-9;
         ++compared;
     }
     EXPECT_GT(compared, 50);
     EXPECT_GT(with_revisits, 0);
+    EXPECT_GT(with_an_easier_line, 0);
     // the push band bounds the depths looked at
     options.bands.pushes = {5, 6};
     for (const SweptStart& s : estimate_starts(room, options, capped)) EXPECT_TRUE(s.pushes == 5 || s.pushes == 6);

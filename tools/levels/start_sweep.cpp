@@ -41,12 +41,14 @@ struct Sweep : SearchScratch {
     std::vector<Node> nodes;
     std::unordered_map<uint64_t, Value> values;
     std::unordered_map<uint64_t, int> changes;
+    std::vector<double> least;  // least risk to solved; negative: not yet known
 
     const uint8_t* at(uint32_t n) const { return pulled.positions.at(n); }
     int depth(uint32_t n) const { return pulled.depth[n]; }
     void expand(uint32_t n);
     Value value(uint32_t n, int player, int last_box);
     int fewest_changes(uint32_t n, int last_box);
+    double least_risk(uint32_t n);
 };
 
 // The analyzer's view of one position: its pushes that do not look dead,
@@ -129,6 +131,18 @@ int Sweep::fewest_changes(uint32_t n, int last_box) {
     return best;
 }
 
+// The easiest fewest-push line does not depend on where the player stands
+// in its area, so one value per position serves every start.
+double Sweep::least_risk(uint32_t n) {
+    if (depth(n) == 0) return 0;
+    if (least[n] >= 0) return least[n];
+    expand(n);
+    double best = 1e9;
+    for (const Push& e : nodes[n].optimal) best = std::min(best, least_risk(e.child));
+    least[n] = best + nodes[n].risk_here;
+    return least[n];
+}
+
 }  // namespace
 
 std::vector<SweptStart> estimate_starts(const LevelGrid& room, const SweepOptions& options, bool& capped) {
@@ -185,6 +199,7 @@ std::vector<SweptStart> estimate_starts(const LevelGrid& room, const SweepOption
         }
     }
     s.nodes.resize(s.pulled.positions.size());
+    s.least.assign(s.pulled.positions.size(), -1);
     const SlotBands& b = options.bands;
     for (uint32_t n = 0; n < s.pulled.positions.size(); ++n) {
         if (!b.pushes.holds(s.depth(n))) continue;
@@ -215,7 +230,8 @@ std::vector<SweptStart> estimate_starts(const LevelGrid& room, const SweepOption
         start.pushes = s.depth(n);
         start.revisits = s.fewest_changes(n, NO_LAST_BOX) + 1 - k;
         start.risk = v.risk;
-        start.miss = b.revisits.miss(start.revisits) + b.risk.miss(start.risk);
+        start.least_risk = s.least_risk(n);
+        start.miss = b.revisits.miss(start.revisits) + b.risk.miss(start.risk) + b.least_risk.miss(start.least_risk);
         start.grid = room;
         for (int c = 0; c < map.cells; ++c) {
             const bool box = std::find(p, p + k, c) != p + k;
@@ -251,9 +267,9 @@ bool sweep_room(const LevelGrid& room, const SweepOptions& options, const std::v
         c.found = true;
         if (options.verbose)
             std::fprintf(stderr,
-                         "start %zu (estimated revisits %d risk %.1f): pushes %d revisits %d risk %.1f least %.1f "
+                         "start %zu (estimated revisits %d risk %.1f least %.1f): pushes %d revisits %d risk %.1f least %.1f "
                          "choices %d solvable %.0f%% miss %.2f\n",
-                         i + 1, starts[i].revisits, starts[i].risk, c.analysis.pushes, c.analysis.revisits,
+                         i + 1, starts[i].revisits, starts[i].risk, starts[i].least_risk, c.analysis.pushes, c.analysis.revisits,
                          c.analysis.risk, c.analysis.least_risk, c.analysis.first_solvable,
                          100 * c.analysis.solvable_share, c.miss);
         if (preferred(c, best)) best = c;

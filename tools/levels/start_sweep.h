@@ -1,8 +1,8 @@
 // Every start of a room at once: a pull search from the solved position
 // finds every position that can still be solved, with its fewest pushes; for
 // each one in the push band, one backward sweep over the push-optimal moves
-// gives the fewest box changes and the risk along the fewest-moves solution,
-// as the analyzer counts them. The nearest few are then measured exactly.
+// gives the fewest box changes, the risk along the fewest-moves solution and
+// the least risk over the fewest-push lines, as the analyzer counts them. The nearest few are then measured exactly.
 // No randomness: the same room gives the same starts.
 #pragma once
 
@@ -18,6 +18,7 @@ struct SweptStart {
     // estimates: every box counts as one that must move, and ties of moves
     // and changes may fall the other way than in the analyzer
     double risk = 0;
+    double least_risk = 0;  // along the easiest fewest-push line
     double miss = 0;
 };
 
