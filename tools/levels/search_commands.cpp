@@ -42,7 +42,7 @@ void tune_help() {
         "pelmak-levels tune FILE LEVEL [--seed N] [--tries N] [--pushes A-B] [--revisits A-B]\n"
         "                  [--risk A-B] [--max-solvable F] [--home-leaves] [--positions P]\n"
         "                  [--avoid FILE [--replaces N]] [--title TEXT] [--keep-going] [--wander F]\n"
-        "                  [--rooms] [--verbose] [--least-risk A-B] [--revisits-any A-B] [--choices N] [--motifs "
+        "                  [--rooms [--measured N]] [--verbose] [--least-risk A-B] [--revisits-any A-B] [--choices N] [--motifs "
         "FILE]\n"
         "Starts from level LEVEL of FILE and tries N small edits (a floor cell at the room's\n"
         "edge walled in, a wall cell there opened, a target or a box moved by one cell, the\n"
@@ -54,7 +54,8 @@ void tune_help() {
         "replaced, is left out; so is LEVEL when it is FILE itself). Stops once within every\n"
         "band unless --keep-going. --wander F: that share of tries goes on from a level no\n"
         "better than before, to leave a plateau. --rooms: edit only the room and its targets,\n"
-        "each room taking its best start as `sweep` finds it (at most 7 boxes).\n"
+        "each room taking its best start as `sweep` finds it (at most 7 boxes), of the N\n"
+        "nearest estimates (--measured, 8).\n"
         "--least-risk: a band for the least risk over the fewest-push lines; --revisits-any: one\n"
         "for the revisits over every solution; --choices N:\n"
         "at least N first pushes that keep the level solvable; --motifs FILE: each level of\n"
@@ -182,7 +183,8 @@ int tune_main(int argc, char** argv) {
     return search_from_level(
         argc, argv,
         {number("--seed", opt.seed), number("--tries", opt.tries), flag("--keep-going", opt.keep_going),
-         number("--wander", opt.wander), flag("--rooms", opt.rooms), flag("--verbose", opt.verbose)},
+         number("--wander", opt.wander), flag("--rooms", opt.rooms), number("--measured", opt.measured),
+         flag("--verbose", opt.verbose)},
         opt.bands, tune_help,
         [&](const LevelGrid& start, const std::vector<LevelGrid>& avoid, Candidate& best) {
             return tune_level(start, opt, avoid, best);

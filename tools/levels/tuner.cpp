@@ -108,6 +108,7 @@ bool evaluate(const LevelGrid& grid, const TuneOptions& opt, const std::vector<L
         if (!problems.empty()) return false;
         SweepOptions sweep;
         sweep.bands = opt.bands;
+        sweep.measured = opt.measured;
         return sweep_room(grid, sweep, avoid, c);
     }
     if (!measure_candidate(grid, opt.bands, avoid, c)) return false;

@@ -24,6 +24,7 @@ struct TuneOptions {
     // Edit only the room (walls and targets); each room takes its best start
     // over all of them (see start_sweep.h).
     bool rooms = false;
+    int measured = 8;  // with rooms: the sweep's nearest estimates measured exactly
     bool verbose = false;
 };
 
