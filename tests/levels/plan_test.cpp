@@ -31,7 +31,7 @@ constexpr int LEAST_RISK_SLOTS_WITHIN_BAND = 12;
 constexpr int LEVELS_WITH_AN_OPENING_CHOICE = 19;
 // Pairs of slots 25 to 40 sharing a motif (target overlap 0.7 or more, or
 // 80% of one floor inside the other): the plan asks for none.
-constexpr int LATE_MOTIF_PAIRS = 1;
+constexpr int LATE_MOTIF_PAIRS = 0;
 // Slots from 20 on above 60% solvable: the plan asks for none.
 constexpr int FORGIVING_LATE_SLOTS = 1;
 // Slots outside their revisit band when a solution may take extra pushes
