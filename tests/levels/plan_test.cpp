@@ -25,7 +25,7 @@ constexpr int PLANNED_SLOTS_WITHIN_BANDS = 40;
 // the levels that fall short).
 // Slots 20 to 40 within their risk band along the least-risk fewest-push
 // line: the plan asks for 15 of 21.
-constexpr int LEAST_RISK_SLOTS_WITHIN_BAND = 13;
+constexpr int LEAST_RISK_SLOTS_WITHIN_BAND = 14;
 // Levels whose opening offers two or more first pushes that keep them
 // solvable: the plan asks for 12, and the set has more.
 constexpr int LEVELS_WITH_AN_OPENING_CHOICE = 18;
