@@ -495,6 +495,14 @@ TEST(Sweep, EstimatesEveryStartAsTheAnalyzerMeasuresIt) {
     EXPECT_GT(compared, 50);
     EXPECT_GT(with_revisits, 0);
     EXPECT_GT(with_an_easier_line, 0);
+    // a least-risk band puts the starts that meet it first
+    double hardest = 0;
+    for (const SweptStart& s : starts) hardest = std::max(hardest, s.least_risk);
+    options.bands.least_risk = {hardest, hardest};
+    const auto ranked = estimate_starts(room, options, capped);
+    ASSERT_FALSE(ranked.empty());
+    EXPECT_NEAR(ranked.front().least_risk, hardest, 1e-9);
+    options.bands.least_risk = {};
     // the push band bounds the depths looked at
     options.bands.pushes = {5, 6};
     for (const SweptStart& s : estimate_starts(room, options, capped)) EXPECT_TRUE(s.pushes == 5 || s.pushes == 6);

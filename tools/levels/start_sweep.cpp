@@ -267,10 +267,10 @@ bool sweep_room(const LevelGrid& room, const SweepOptions& options, const std::v
         c.found = true;
         if (options.verbose)
             std::fprintf(stderr,
-                         "start %zu (estimated revisits %d risk %.1f least %.1f): pushes %d revisits %d risk %.1f least %.1f "
-                         "choices %d solvable %.0f%% miss %.2f\n",
-                         i + 1, starts[i].revisits, starts[i].risk, starts[i].least_risk, c.analysis.pushes, c.analysis.revisits,
-                         c.analysis.risk, c.analysis.least_risk, c.analysis.first_solvable,
+                         "start %zu (estimated revisits %d risk %.1f least %.1f): pushes %d revisits %d risk %.1f "
+                         "least %.1f choices %d solvable %.0f%% miss %.2f\n",
+                         i + 1, starts[i].revisits, starts[i].risk, starts[i].least_risk, c.analysis.pushes,
+                         c.analysis.revisits, c.analysis.risk, c.analysis.least_risk, c.analysis.first_solvable,
                          100 * c.analysis.solvable_share, c.miss);
         if (preferred(c, best)) best = c;
     }

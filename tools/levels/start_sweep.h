@@ -2,7 +2,8 @@
 // finds every position that can still be solved, with its fewest pushes; for
 // each one in the push band, one backward sweep over the push-optimal moves
 // gives the fewest box changes, the risk along the fewest-moves solution and
-// the least risk over the fewest-push lines, as the analyzer counts them. The nearest few are then measured exactly.
+// the least risk over the fewest-push lines, as the analyzer counts them.
+// The nearest few are then measured exactly.
 // No randomness: the same room gives the same starts.
 #pragma once
 

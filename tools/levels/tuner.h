@@ -8,6 +8,7 @@
 
 #include "level_grid.h"
 #include "level_score.h"
+#include "start_sweep.h"
 
 #include <cstdint>
 #include <vector>
@@ -24,7 +25,7 @@ struct TuneOptions {
     // Edit only the room (walls and targets); each room takes its best start
     // over all of them (see start_sweep.h).
     bool rooms = false;
-    int measured = 8;  // with rooms: the sweep's nearest estimates measured exactly
+    int measured = SweepOptions{}.measured;  // with rooms: the sweep's nearest estimates measured exactly
     bool verbose = false;
 };
 
