@@ -415,6 +415,69 @@ TEST(Tuner, EditsTowardTheBandAndKeepsTheRules) {
     EXPECT_EQ(swept.miss, 0);
 }
 
+// A mirrored room tune edits both sides of the room's mirror line at once:
+// left to right, or top to bottom when the room is only so mirrored. Every
+// edit it makes (chained, as a tune chains them) leaves the walls and
+// targets mirrored, and the level it returns starts mirrored too.
+TEST(Tuner, MirroredRoomEditsKeepTheMirror) {
+    struct Case {
+        const char* room;
+        bool across;  // mirrored top to bottom
+    } cases[] = {
+        {"#########\n#.     .#\n#  # #  #\n#  $@$  #\n#########\n", false},
+        {"######\n#.  ##\n# $  #\n#  @ #\n# $  #\n#.  ##\n######\n", true},
+    };
+    for (const Case& k : cases) {
+        LevelGrid g = one_level(k.room);
+        int lo = BOARD_COLUMNS, hi = 0, top = BOARD_ROWS, bottom = 0;
+        for (int c = 0; c < BOARD_COLUMNS; ++c)
+            for (int r = 0; r < BOARD_ROWS; ++r)
+                if (g.code[c][r] != CELL_WALL && !code_is_outside(g.code[c][r])) {
+                    lo = std::min(lo, c), hi = std::max(hi, c), top = std::min(top, r), bottom = std::max(bottom, r);
+                }
+        auto broken = [&](const LevelGrid& x) {
+            for (int c = 0; c < BOARD_COLUMNS; ++c)
+                for (int r = 0; r < BOARD_ROWS; ++r) {
+                    const int mc = k.across ? c : lo + hi - c, mr = k.across ? top + bottom - r : r;
+                    if (mc < 0 || mc >= BOARD_COLUMNS || mr < 0 || mr >= BOARD_ROWS) continue;
+                    const int a = x.code[c][r], b = x.code[mc][mr];
+                    const bool in_a = a != CELL_WALL && !code_is_outside(a),
+                               in_b = b != CELL_WALL && !code_is_outside(b);
+                    if (in_a != in_b || (in_a && code_is_target(a) != code_is_target(b))) return true;
+                }
+            return false;
+        };
+        ASSERT_FALSE(broken(g));
+        std::mt19937_64 rng(11);
+        int made = 0;
+        for (int t = 0; t < 300 && !HasFailure(); ++t) {
+            const std::string before = format_xsb_level(g);
+            if (!edit_level(g, rng, true, true)) {
+                EXPECT_EQ(format_xsb_level(g), before) << "a refused edit changed the room";
+                continue;
+            }
+            ++made;
+            EXPECT_FALSE(broken(g)) << "after\n" << before << "this edit broke the mirror:\n" << format_xsb_level(g);
+            if (t % 10 == 0) g = one_level(k.room);  // back near the start, so the room stays small
+        }
+        EXPECT_GT(made, 30) << k.room;
+        // a mirrored tune keeps only mirrored starts: boxes in mirrored pairs
+        TuneOptions options;
+        options.tries = 10;
+        options.keep_going = true;
+        options.rooms = options.mirror = true;
+        options.bands.pushes = {1, 100};
+        Candidate best;
+        ASSERT_TRUE(tune_level(one_level(k.room), options, {}, best)) << k.room;
+        for (int c = 0; c < BOARD_COLUMNS; ++c)
+            for (int r = 0; r < BOARD_ROWS; ++r) {
+                const int mc = k.across ? c : lo + hi - c, mr = k.across ? top + bottom - r : r;
+                EXPECT_EQ(code_has_box(best.grid.code[c][r]), code_has_box(best.grid.code[mc][mr]))
+                    << format_xsb_level(best.grid);
+            }
+    }
+}
+
 // The plan's further rules steer a search as the bands do: each counts in
 // the miss by how far it falls short, and nothing when it holds or is unset.
 TEST(Score, FurtherRulesCountAsMisses) {

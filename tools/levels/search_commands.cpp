@@ -42,7 +42,8 @@ void tune_help() {
         "pelmak-levels tune FILE LEVEL [--seed N] [--tries N] [--pushes A-B] [--revisits A-B]\n"
         "                  [--risk A-B] [--max-solvable F] [--home-leaves] [--positions P]\n"
         "                  [--avoid FILE [--replaces N]] [--title TEXT] [--keep-going] [--wander F]\n"
-        "                  [--rooms [--measured N]] [--verbose] [--least-risk A-B] [--revisits-any A-B]\n"
+        "                  [--rooms [--measured N] [--mirror] [--plausible-first N]] [--verbose]\n"
+        "                  [--least-risk A-B] [--revisits-any A-B]\n"
         "                  [--choices N] [--motifs FILE]\n"
         "Starts from level LEVEL of FILE and tries N small edits (a floor cell at the room's\n"
         "edge walled in, a wall cell there opened, a target or a box moved by one cell, the\n"
@@ -55,7 +56,10 @@ void tune_help() {
         "band unless --keep-going. --wander F: that share of tries goes on from a level no\n"
         "better than before, to leave a plateau. --rooms: edit only the room and its targets,\n"
         "each room taking its best start as `sweep` finds it (at most 7 boxes), of the N\n"
-        "nearest estimates (--measured, 8).\n"
+        "nearest estimates (--measured, 8). --mirror (a room tune): the room must be\n"
+        "mirrored; each edit is made on both sides of its line, so it stays mirrored, and\n"
+        "each room takes its best start as `sweep --mirror` finds it; --plausible-first N\n"
+        "(a room tune) as for sweep.\n"
         "--least-risk: a band for the least risk over the fewest-push lines; --revisits-any: one\n"
         "for the revisits over every solution; --choices N:\n"
         "at least N first pushes that keep the level solvable; --motifs FILE: each level of\n"
@@ -184,9 +188,11 @@ int tune_main(int argc, char** argv) {
         argc, argv,
         {number("--seed", opt.seed), number("--tries", opt.tries), flag("--keep-going", opt.keep_going),
          number("--wander", opt.wander), flag("--rooms", opt.rooms), number("--measured", opt.measured),
+         flag("--mirror", opt.mirror), number("--plausible-first", opt.plausible_first),
          flag("--verbose", opt.verbose)},
         opt.bands, tune_help,
         [&](const LevelGrid& start, const std::vector<LevelGrid>& avoid, Candidate& best) {
+            opt.rooms = opt.rooms || opt.mirror || opt.plausible_first > 0;
             return tune_level(start, opt, avoid, best);
         },
         "level ", " is no level to start from (unsolvable, over the cap, a box for show, or like a level to avoid)");

@@ -3,6 +3,7 @@
 #include "level_check.h"
 #include "start_sweep.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <set>
@@ -48,50 +49,122 @@ bool move_mark(LevelGrid& g, Cell x, int d, bool target) {
     return true;
 }
 
-// One random edit; false when the drawn kind had nowhere to act. With
-// `room_only` the boxes and the player stay, for the sweep places them anew.
-bool edit(LevelGrid& g, std::mt19937_64& rng, bool room_only) {
-    auto pick = [&](const std::vector<Cell>& v) { return v[rng() % v.size()]; };
-    const int kind = static_cast<int>(rng() % (room_only ? 3 : 5));
-    const int d = static_cast<int>(rng() % 4);
+// One edit of `kind` at x in direction d, when x still suits it; the
+// player's start is placed by edit_level() itself.
+bool apply_edit(LevelGrid& g, int kind, Cell x, int d) {
+    if (!in_grid(x.c, x.r)) return false;
+    int& at = g.code[x.c][x.r];
     if (kind == 0) {  // wall in a plain floor cell at the room's edge
-        auto v = cells_where(g, [](const LevelGrid& g, int c, int r) {
-            return g.code[c][r] == CELL_FLOOR && has_neighbour(g, c, r, is_wall);
-        });
-        if (v.empty()) return false;
-        Cell x = pick(v);
-        g.code[x.c][x.r] = CELL_WALL;
+        if (at != CELL_FLOOR || !has_neighbour(g, x.c, x.r, is_wall)) return false;
+        at = CELL_WALL;
         return true;
     }
     if (kind == 1) {  // open a wall cell beside the inside; its new border becomes wall
-        auto v = cells_where(g, [](const LevelGrid& g, int c, int r) {
-            return g.code[c][r] == CELL_WALL && c > AREA_FIRST_COLUMN && c < AREA_LAST_COLUMN && r > AREA_FIRST_ROW &&
-                   r < AREA_LAST_ROW && has_neighbour(g, c, r, is_inside);
-        });
-        if (v.empty()) return false;
-        Cell x = pick(v);
-        g.code[x.c][x.r] = CELL_FLOOR;
+        if (at != CELL_WALL || x.c <= AREA_FIRST_COLUMN || x.c >= AREA_LAST_COLUMN || x.r <= AREA_FIRST_ROW ||
+            x.r >= AREA_LAST_ROW || !has_neighbour(g, x.c, x.r, is_inside))
+            return false;
+        at = CELL_FLOOR;
         for (int dc = -1; dc <= 1; ++dc)
             for (int dr = -1; dr <= 1; ++dr)
                 if (code_is_outside(g.code[x.c + dc][x.r + dr])) g.code[x.c + dc][x.r + dr] = CELL_WALL;
         return true;
     }
-    if (kind == 2 || kind == 3) {  // a target or a box one cell over
-        const bool target = kind == 2;
-        auto v = target ? cells_where(g, [](const LevelGrid& g, int c, int r) { return code_is_target(g.code[c][r]); })
-                        : cells_where(g, [](const LevelGrid& g, int c, int r) { return code_has_box(g.code[c][r]); });
-        return move_mark(g, pick(v), d, target);
-    }
-    // the player's start on another plain floor cell
-    auto v = cells_where(g, [](const LevelGrid& g, int c, int r) { return g.code[c][r] == CELL_FLOOR; });
-    if (v.empty()) return false;
-    Cell x = pick(v);
+    // a target or a box one cell over
+    const bool target = kind == 2;
+    if (target ? !code_is_target(at) : !code_has_box(at)) return false;
+    if (!in_grid(x.c + DC[d], x.r + DR[d])) return false;
+    return move_mark(g, x, d, target);
+}
+
+// Where cells and directions go across a mirror line: `twice` is twice the
+// line's column, or its row when `across` (the line runs left to right).
+struct MirrorLine {
+    bool across = false;
+    int twice = 0;
+    Cell of(Cell x) const { return across ? Cell{x.c, twice - x.r} : Cell{twice - x.c, x.r}; }
+    int of(int d) const { return across ? (d < 2 ? 1 - d : d) : (d < 2 ? d : 5 - d); }
+};
+
+// The room (its inside and its targets; boxes and the player aside) the
+// same on both sides of the line.
+bool mirrored_about(const LevelGrid& g, const MirrorLine& m) {
     for (int c = 0; c < BOARD_COLUMNS; ++c)
-        for (int r = 0; r < BOARD_ROWS; ++r)
-            if (g.code[c][r] == CELL_PLAYER_START) g.code[c][r] = CELL_FLOOR;
-    g.code[x.c][x.r] = CELL_PLAYER_START;
+        for (int r = 0; r < BOARD_ROWS; ++r) {
+            const int v = g.code[c][r];
+            if (!is_inside(v)) continue;
+            const Cell o = m.of(Cell{c, r});
+            if (!in_grid(o.c, o.r) || !is_inside(g.code[o.c][o.r]) ||
+                code_is_target(g.code[o.c][o.r]) != code_is_target(v))
+                return false;
+        }
     return true;
 }
+
+// The room's mirror line as the sweep takes it: left to right when the
+// room is so mirrored, else top to bottom; false when it is neither.
+bool mirror_line(const LevelGrid& g, MirrorLine& m) {
+    int lo = BOARD_COLUMNS, hi = -1, top = BOARD_ROWS, bottom = -1;
+    for (int c = 0; c < BOARD_COLUMNS; ++c)
+        for (int r = 0; r < BOARD_ROWS; ++r)
+            if (is_inside(g.code[c][r])) {
+                lo = std::min(lo, c);
+                hi = std::max(hi, c);
+                top = std::min(top, r);
+                bottom = std::max(bottom, r);
+            }
+    if (hi < 0) return false;
+    m = {false, lo + hi};
+    if (mirrored_about(g, m)) return true;
+    m = {true, top + bottom};
+    return mirrored_about(g, m);
+}
+
+}  // namespace
+
+bool edit_level(LevelGrid& g, std::mt19937_64& rng, bool room_only, bool mirror) {
+    MirrorLine line;
+    if (mirror && !mirror_line(g, line)) return false;
+    auto pick = [&](const std::vector<Cell>& v) { return v[rng() % v.size()]; };
+    const int kind = static_cast<int>(rng() % (room_only ? 3 : 5));
+    const int d = static_cast<int>(rng() % 4);
+    std::vector<Cell> v;
+    if (kind == 0)
+        v = cells_where(g, [](const LevelGrid& g, int c, int r) {
+            return g.code[c][r] == CELL_FLOOR && has_neighbour(g, c, r, is_wall);
+        });
+    else if (kind == 1)
+        v = cells_where(g, [](const LevelGrid& g, int c, int r) {
+            return g.code[c][r] == CELL_WALL && c > AREA_FIRST_COLUMN && c < AREA_LAST_COLUMN && r > AREA_FIRST_ROW &&
+                   r < AREA_LAST_ROW && has_neighbour(g, c, r, is_inside);
+        });
+    else if (kind == 2)
+        v = cells_where(g, [](const LevelGrid& g, int c, int r) { return code_is_target(g.code[c][r]); });
+    else if (kind == 3) v = cells_where(g, [](const LevelGrid& g, int c, int r) { return code_has_box(g.code[c][r]); });
+    else  // the player's start on another plain floor cell
+        v = cells_where(g, [](const LevelGrid& g, int c, int r) { return g.code[c][r] == CELL_FLOOR; });
+    if (v.empty()) return false;
+    const Cell x = pick(v);
+    if (kind == 4) {
+        for (int c = 0; c < BOARD_COLUMNS; ++c)
+            for (int r = 0; r < BOARD_ROWS; ++r)
+                if (g.code[c][r] == CELL_PLAYER_START) g.code[c][r] = CELL_FLOOR;
+        g.code[x.c][x.r] = CELL_PLAYER_START;
+        return true;
+    }
+    if (!mirror) return apply_edit(g, kind, x, d);
+    // the same edit across the line, unless it was its own mirror; kept
+    // only when the room comes out mirrored as it went in
+    LevelGrid edited = g;
+    if (!apply_edit(edited, kind, x, d)) return false;
+    const Cell o = line.of(x);
+    const bool own_mirror = o.c == x.c && o.r == x.r && (kind < 2 || line.of(d) == d);
+    if (!own_mirror && !apply_edit(edited, kind, o, line.of(d))) return false;
+    if (!mirrored_about(edited, line)) return false;
+    g = edited;
+    return true;
+}
+
+namespace {
 
 std::string key_of(const LevelGrid& g) {
     std::string k;
@@ -109,6 +182,8 @@ bool evaluate(const LevelGrid& grid, const TuneOptions& opt, const std::vector<L
         SweepOptions sweep;
         sweep.bands = opt.bands;
         sweep.measured = opt.measured;
+        sweep.mirror = opt.mirror;
+        sweep.plausible_first = opt.plausible_first;
         return sweep_room(grid, sweep, avoid, c);
     }
     if (!measure_candidate(grid, opt.bands, avoid, c)) return false;
@@ -132,7 +207,7 @@ bool tune_level(const LevelGrid& start, const TuneOptions& opt, const std::vecto
         LevelGrid g = current.grid;
         const int edits = rng() % 3 == 0 ? 2 : 1;
         bool changed = false;
-        for (int e = 0; e < edits; ++e) changed |= edit(g, rng, opt.rooms);
+        for (int e = 0; e < edits; ++e) changed |= edit_level(g, rng, opt.rooms, opt.mirror);
         if (!changed || !seen.insert(key_of(g)).second) continue;
         Candidate c;
         if (!evaluate(g, opt, avoid, c)) continue;

@@ -11,6 +11,7 @@
 #include "start_sweep.h"
 
 #include <cstdint>
+#include <random>
 #include <vector>
 
 struct TuneOptions {
@@ -26,6 +27,10 @@ struct TuneOptions {
     // over all of them (see start_sweep.h).
     bool rooms = false;
     int measured = SweepOptions{}.measured;  // with rooms: the sweep's nearest estimates measured exactly
+    // With rooms: each edit made on both sides of the room's mirror line, so
+    // the room stays mirrored, and only mirrored starts (see start_sweep.h).
+    bool mirror = false;
+    int plausible_first = 0;  // with rooms: as the sweep's
     bool verbose = false;
 };
 
@@ -33,3 +38,10 @@ struct TuneOptions {
 // start is no level (unsolvable, over the cap, breaks the level rules).
 bool tune_level(const LevelGrid& start, const TuneOptions& options, const std::vector<LevelGrid>& avoid,
                 Candidate& best);
+
+// One random edit as the tuner makes them; false when the drawn kind had
+// nowhere to act. With `room_only` the boxes and the player stay, for the
+// sweep places them anew; with `mirror` (the room mirrored left to right or
+// else top to bottom) the edit is made across the line too, and refused,
+// the level untouched, when the room would not come out mirrored.
+bool edit_level(LevelGrid& g, std::mt19937_64& rng, bool room_only, bool mirror = false);
