@@ -25,10 +25,10 @@ constexpr int PLANNED_SLOTS_WITHIN_BANDS = 40;
 // the levels that fall short).
 // Slots 20 to 40 within their risk band along the least-risk fewest-push
 // line: the plan asks for 15 of 21.
-constexpr int LEAST_RISK_SLOTS_WITHIN_BAND = 15;
+constexpr int LEAST_RISK_SLOTS_WITHIN_BAND = 16;
 // Levels whose opening offers two or more first pushes that keep them
 // solvable: the plan asks for 12, and the set has more.
-constexpr int LEVELS_WITH_AN_OPENING_CHOICE = 17;
+constexpr int LEVELS_WITH_AN_OPENING_CHOICE = 16;
 // Pairs of slots 25 to 40 sharing a motif (target overlap 0.7 or more, or
 // 80% of one floor inside the other): the plan asks for none.
 constexpr int LATE_MOTIF_PAIRS = 0;
