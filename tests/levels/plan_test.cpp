@@ -33,7 +33,7 @@ constexpr int LEVELS_WITH_AN_OPENING_CHOICE = 16;
 // 80% of one floor inside the other): the plan asks for none.
 constexpr int LATE_MOTIF_PAIRS = 0;
 // Slots from 20 on above 60% solvable: the plan asks for none.
-constexpr int FORGIVING_LATE_SLOTS = 1;
+constexpr int FORGIVING_LATE_SLOTS = 0;
 // Slots outside their revisit band when a solution may take extra pushes
 // (the reading the bands were drawn with): the plan asks for none.
 constexpr int SLOTS_OUTSIDE_REVISITS_OVER_ANY_SOLUTION = 0;
