@@ -258,11 +258,23 @@ bool sweep_room(const LevelGrid& room, const SweepOptions& options, const std::v
         std::fprintf(stderr, "%zu starts in the push band%s\n", starts.size(), capped ? " (over the cap)" : "");
     for (size_t i = 0; i < starts.size() && static_cast<int>(i) < options.measured; ++i) {
         Candidate c;
-        if (!measure_candidate(starts[i].grid, options.bands, avoid, c)) continue;
+        // a refused start is printed whole, so it can be analysed by hand
+        auto refused = [&](const char* why) {
+            if (options.verbose)
+                std::fprintf(stderr, "start %zu (estimated revisits %d risk %.1f least %.1f): %s\n%s", i + 1,
+                             starts[i].revisits, starts[i].risk, starts[i].least_risk, why,
+                             format_xsb_level(starts[i].grid).c_str());
+        };
+        if (!measure_candidate(starts[i].grid, options.bands, avoid, c)) {
+            refused("not a level (over the cap, a box for show, or like a level to avoid)");
+            continue;
+        }
         if (options.plausible_first > 0 &&
             (c.analysis.first_legal - c.analysis.first_obviously_dead < options.plausible_first ||
-             c.analysis.first_dead == 0))
+             c.analysis.first_dead == 0)) {
+            refused("its opening has too few plausible first pushes, or none that loses unseen");
             continue;
+        }
         rate(c, options.bands, simple_bound(c.grid));
         c.found = true;
         if (options.verbose)
