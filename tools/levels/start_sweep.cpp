@@ -145,6 +145,31 @@ double Sweep::least_risk(uint32_t n) {
 
 }  // namespace
 
+bool mirrored_about(const LevelMap& map, const MirrorLine& line) {
+    for (int c = 0; c < map.cells; ++c) {
+        const int mc = line.column_of(map.column[c]), mr = line.row_of(map.row[c]);
+        if (mc < 0 || mc >= BOARD_COLUMNS || mr < 0 || mr >= BOARD_ROWS) return false;
+        const int m = map.cell_at[mc][mr];
+        if (m < 0 || map.target[m] != map.target[c]) return false;
+    }
+    return true;
+}
+
+bool find_mirror_line(const LevelMap& map, MirrorLine& line) {
+    if (map.cells == 0) return false;
+    int lo = BOARD_COLUMNS, hi = 0, top = BOARD_ROWS, bottom = 0;
+    for (int c = 0; c < map.cells; ++c) {
+        lo = std::min(lo, map.column[c]);
+        hi = std::max(hi, map.column[c]);
+        top = std::min(top, map.row[c]);
+        bottom = std::max(bottom, map.row[c]);
+    }
+    line = {false, lo + hi, top + bottom};
+    if (mirrored_about(map, line)) return true;
+    line = {true, top + bottom, lo + hi};
+    return mirrored_about(map, line);
+}
+
 std::vector<SweptStart> estimate_starts(const LevelGrid& room, const SweepOptions& options, bool& capped) {
     capped = false;
     std::vector<SweptStart> out;
@@ -164,39 +189,12 @@ std::vector<SweptStart> estimate_starts(const LevelGrid& room, const SweepOption
     pull_search(map, options.bands.pushes.hi, options.max_states, s.pulled);
     capped = s.pulled.capped;
     if (capped) return out;
-    // the mirror of each cell: left to right when the room is so mirrored,
-    // else top to bottom; `middle` is twice the middle line across it
+    MirrorLine line;
     std::vector<int> mirror_of(map.cells, -1);
-    bool across = false;  // the mirror line runs across the room (top to bottom)
-    int middle = 0, middle_other = 0;
     if (options.mirror) {
-        int lo = BOARD_COLUMNS, hi = 0, top = BOARD_ROWS, bottom = 0;
-        for (int c = 0; c < map.cells; ++c) {
-            lo = std::min(lo, map.column[c]);
-            hi = std::max(hi, map.column[c]);
-            top = std::min(top, map.row[c]);
-            bottom = std::max(bottom, map.row[c]);
-        }
-        auto mirrored = [&](bool rows) {
-            for (int c = 0; c < map.cells; ++c) {
-                const int mc = rows ? map.column[c] : lo + hi - map.column[c];
-                const int mr = rows ? top + bottom - map.row[c] : map.row[c];
-                if (mc < 0 || mc >= BOARD_COLUMNS || mr < 0 || mr >= BOARD_ROWS) return false;
-                mirror_of[c] = map.cell_at[mc][mr];
-                if (mirror_of[c] < 0 || map.target[mirror_of[c]] != map.target[c]) return false;
-            }
-            return true;
-        };
-        if (mirrored(false)) {
-            middle = lo + hi;
-            middle_other = top + bottom;
-        } else if (mirrored(true)) {
-            across = true;
-            middle = top + bottom;
-            middle_other = lo + hi;
-        } else {
-            return out;  // not a mirrored room
-        }
+        if (!find_mirror_line(map, line)) return out;  // not a mirrored room
+        for (int c = 0; c < map.cells; ++c)
+            mirror_of[c] = map.cell_at[line.column_of(map.column[c])][line.row_of(map.row[c])];
     }
     s.nodes.resize(s.pulled.positions.size());
     s.least.assign(s.pulled.positions.size(), -1);
@@ -214,11 +212,12 @@ std::vector<SweptStart> estimate_starts(const LevelGrid& room, const SweepOption
                 if (!s.boxes.occupied[mirror_of[p[i]]]) mirrored = false;
             if (!mirrored) continue;
             // on the mirror line, the free cell nearest the middle of it
-            auto along = [&](int x) { return across ? map.column[x] : map.row[x]; };
-            auto on_line = [&](int x) { return across ? map.row[x] : map.column[x]; };
+            auto along = [&](int x) { return line.across ? map.column[x] : map.row[x]; };
+            auto on_line = [&](int x) { return line.across ? map.row[x] : map.column[x]; };
             for (int x : s.area.cells)
-                if (!map.target[x] && 2 * on_line(x) == middle &&
-                    (player < 0 || std::abs(2 * along(x) - middle_other) < std::abs(2 * along(player) - middle_other)))
+                if (!map.target[x] && 2 * on_line(x) == line.twice &&
+                    (player < 0 ||
+                     std::abs(2 * along(x) - line.twice_other) < std::abs(2 * along(player) - line.twice_other)))
                     player = x;
         } else {
             for (int x : s.area.cells)

@@ -35,6 +35,24 @@ struct SweepOptions {
     bool verbose = false;
 };
 
+struct LevelMap;
+
+// A room's mirror line: its floor and targets (boxes and the player aside)
+// the same on both sides.
+struct MirrorLine {
+    bool across = false;  // the line runs left to right (top and bottom mirror)
+    int twice = 0;        // twice the line's column, or its row when across
+    int twice_other = 0;  // twice the room's middle along the line
+    int column_of(int c) const { return across ? c : twice - c; }
+    int row_of(int r) const { return across ? twice - r : r; }
+};
+
+// Whether the floor and targets of `map` mirror about `line`.
+bool mirrored_about(const LevelMap& map, const MirrorLine& line);
+// The line as the sweep takes it: left to right when the room is so
+// mirrored, else top to bottom; false when it is neither.
+bool find_mirror_line(const LevelMap& map, MirrorLine& line);
+
 // Starts of the room of `room` (its floor and targets) in the push band,
 // nearest the bands first; empty with `capped` set when the room holds more
 // solvable positions than the cap, or more than 7 boxes.

@@ -1,9 +1,9 @@
 #include "tuner.h"
 
 #include "level_check.h"
+#include "level_map.h"
 #include "start_sweep.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <set>
@@ -76,47 +76,21 @@ bool apply_edit(LevelGrid& g, int kind, Cell x, int d) {
     return move_mark(g, x, d, target);
 }
 
-// Where cells and directions go across a mirror line: `twice` is twice the
-// line's column, or its row when `across` (the line runs left to right).
-struct MirrorLine {
-    bool across = false;
-    int twice = 0;
-    Cell of(Cell x) const { return across ? Cell{x.c, twice - x.r} : Cell{twice - x.c, x.r}; }
-    int of(int d) const { return across ? (d < 2 ? 1 - d : d) : (d < 2 ? d : 5 - d); }
-};
+// Where a cell and a direction go across the line.
+Cell across_line(const MirrorLine& m, Cell x) { return {m.column_of(x.c), m.row_of(x.r)}; }
+int across_line(const MirrorLine& m, int d) { return m.across ? (d < 2 ? 1 - d : d) : (d < 2 ? d : 5 - d); }
 
-// The room (its inside and its targets; boxes and the player aside) the
-// same on both sides of the line.
-bool mirrored_about(const LevelGrid& g, const MirrorLine& m) {
-    for (int c = 0; c < BOARD_COLUMNS; ++c)
-        for (int r = 0; r < BOARD_ROWS; ++r) {
-            const int v = g.code[c][r];
-            if (!is_inside(v)) continue;
-            const Cell o = m.of(Cell{c, r});
-            if (!in_grid(o.c, o.r) || !is_inside(g.code[o.c][o.r]) ||
-                code_is_target(g.code[o.c][o.r]) != code_is_target(v))
-                return false;
-        }
-    return true;
-}
-
-// The room's mirror line as the sweep takes it: left to right when the
-// room is so mirrored, else top to bottom; false when it is neither.
+// The room's mirror line as the sweep finds it, and whether it still holds
+// after an edit, over the floor reachable from the player's start (the sweep's map).
 bool mirror_line(const LevelGrid& g, MirrorLine& m) {
-    int lo = BOARD_COLUMNS, hi = -1, top = BOARD_ROWS, bottom = -1;
-    for (int c = 0; c < BOARD_COLUMNS; ++c)
-        for (int r = 0; r < BOARD_ROWS; ++r)
-            if (is_inside(g.code[c][r])) {
-                lo = std::min(lo, c);
-                hi = std::max(hi, c);
-                top = std::min(top, r);
-                bottom = std::max(bottom, r);
-            }
-    if (hi < 0) return false;
-    m = {false, lo + hi};
-    if (mirrored_about(g, m)) return true;
-    m = {true, top + bottom};
-    return mirrored_about(g, m);
+    LevelMap map;
+    std::string why;
+    return build_level_map(g, map, why) && find_mirror_line(map, m);
+}
+bool mirrored_about(const LevelGrid& g, const MirrorLine& m) {
+    LevelMap map;
+    std::string why;
+    return build_level_map(g, map, why) && mirrored_about(map, m);
 }
 
 }  // namespace
@@ -156,9 +130,9 @@ bool edit_level(LevelGrid& g, std::mt19937_64& rng, bool room_only, bool mirror)
     // only when the room comes out mirrored as it went in
     LevelGrid edited = g;
     if (!apply_edit(edited, kind, x, d)) return false;
-    const Cell o = line.of(x);
-    const bool own_mirror = o.c == x.c && o.r == x.r && (kind < 2 || line.of(d) == d);
-    if (!own_mirror && !apply_edit(edited, kind, o, line.of(d))) return false;
+    const Cell o = across_line(line, x);
+    const bool own_mirror = o.c == x.c && o.r == x.r && (kind < 2 || across_line(line, d) == d);
+    if (!own_mirror && !apply_edit(edited, kind, o, across_line(line, d))) return false;
     if (!mirrored_about(edited, line)) return false;
     g = edited;
     return true;
